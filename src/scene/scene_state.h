@@ -16,9 +16,9 @@ inline constexpr float DiamondInset = 25.0F;
 // Coordinates are window pixels, origin top-left, y downward. The member initialisers are the
 // initial scene, so the one instance is constant-initialised at load.
 struct SceneState {
-    float red = 1.0F;       // colour of the shape
-    float green = 0.0F;     //
-    float blue = 0.0F;      //
+    float red = 1.0F;       // red component of the shape's colour, 0 to 1
+    float green = 0.0F;     // green component
+    float blue = 0.0F;      // blue component
     float left = 50.0F;     // smallest x of the bounds
     float top = 50.0F;      // smallest y: the upper edge on screen
     float right = 100.0F;   // largest x

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what the program needs, builds it in release mode, and starts it. Any arguments
+# go to the program, which hands them to GLUT (-display, -geometry, ...).
+set -euo pipefail
+cd "$(dirname "$0")"
+. tools/packages.sh
+
+ensure_packages cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri
+quietly cmake --preset release
+quietly cmake --build --preset release --parallel "$(nproc)"
+
+if [ -z "${DISPLAY:-}" ]; then
+    echo "run.sh: no display (DISPLAY is unset); run it in a desktop session, or headless with: xvfb-run ./run.sh" >&2
+    exit 1
+fi
+exec build/release/src/interactive-rectangle "$@"

@@ -1,0 +1,315 @@
+#include "harness.h"
+
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace e2e {
+
+namespace {
+
+// Short enough to follow a frame closely, long enough not to spin a core.
+constexpr milliseconds PollInterval{5};
+
+std::runtime_error systemError(const std::string& what) {
+    return std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+std::vector<char*> argvOf(std::vector<std::string>& words) {
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    return argv;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string makeTempFile(const char* stem) {
+    std::string path = std::string("/tmp/") + stem + "-XXXXXX";
+    const int fd = mkstemp(path.data());
+    if (fd < 0) {
+        throw systemError("mkstemp");
+    }
+    close(fd);
+    return path;
+}
+
+// A test must outlive a window that vanishes under it (the close test ends the program), so
+// X errors are noted rather than fatal; the requests that can fail check their own results.
+int ignoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+}  // namespace
+
+bool pollUntil(const std::function<bool()>& done, milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (true) {
+        if (done()) {
+            return true;
+        }
+        if (Clock::now() >= deadline) {
+            return done();
+        }
+        std::this_thread::sleep_for(PollInterval);
+    }
+}
+
+void killAndReap(pid_t pid) {
+    if (pid <= 0) {
+        return;
+    }
+    kill(pid, SIGKILL);
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
+XvfbServer::XvfbServer() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        throw systemError("pipe2");
+    }
+    pid_ = fork();
+    if (pid_ < 0) {
+        throw systemError("fork");
+    }
+    if (pid_ == 0) {
+        // Only the write end goes to Xvfb, which writes its display number there when ready.
+        fcntl(fds[1], F_SETFD, 0);
+        const int devNull = open("/dev/null", O_RDWR);
+        dup2(devNull, STDIN_FILENO);
+        dup2(devNull, STDOUT_FILENO);
+        dup2(devNull, STDERR_FILENO);
+        std::vector<std::string> words{"Xvfb",      "-displayfd", std::to_string(fds[1]),
+                                       "-screen",   "0",          "1024x768x24",
+                                       "-nolisten", "tcp",        "-noreset"};
+        const auto argv = argvOf(words);
+        execvp("Xvfb", argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+
+    std::string number;
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (number.empty() || number.back() != '\n') {
+        const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
+        pollfd ready{fds[0], POLLIN, 0};
+        if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+            break;
+        }
+        char buffer[16];
+        const ssize_t got = read(fds[0], buffer, sizeof buffer);
+        if (got <= 0) {
+            break;
+        }
+        number.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(fds[0]);
+    if (number.empty() || number.back() != '\n') {
+        killAndReap(pid_);
+        throw std::runtime_error("Xvfb did not start (is the xvfb package installed?)");
+    }
+    number.pop_back();
+    displayName_ = ":" + number;
+}
+
+XvfbServer::~XvfbServer() {
+    killAndReap(pid_);
+}
+
+ProgramProcess::ProgramProcess(const Options& options)
+    : outPath_(makeTempFile("rect-stdout")), errPath_(makeTempFile("rect-stderr")) {
+    std::vector<std::string> words{options.executable};
+    words.insert(words.end(), options.args.begin(), options.args.end());
+
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string variable = *entry;
+        if (variable.rfind("DISPLAY=", 0) != 0 &&
+            variable.rfind("LIBGL_ALWAYS_SOFTWARE=", 0) != 0) {
+            env.push_back(variable);
+        }
+    }
+    if (options.display) {
+        env.push_back("DISPLAY=" + *options.display);
+    }
+    // Mesa's software rasteriser: the same pixels on every machine, GPU or not.
+    env.emplace_back("LIBGL_ALWAYS_SOFTWARE=1");
+
+    pid_ = fork();
+    if (pid_ < 0) {
+        throw systemError("fork");
+    }
+    if (pid_ == 0) {
+        const int in = open("/dev/null", O_RDONLY);
+        const int out = open(outPath_.c_str(), O_WRONLY | O_TRUNC);
+        const int err = open(errPath_.c_str(), O_WRONLY | O_TRUNC);
+        dup2(in, STDIN_FILENO);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        const auto argv = argvOf(words);
+        const auto envp = argvOf(env);
+        execve(words.front().c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+}
+
+ProgramProcess::~ProgramProcess() {
+    if (!status_) {
+        killAndReap(pid_);
+    }
+    unlink(outPath_.c_str());
+    unlink(errPath_.c_str());
+}
+
+bool ProgramProcess::running() {
+    if (status_) {
+        return false;
+    }
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        status_ = status;
+        return false;
+    }
+    return true;
+}
+
+std::optional<int> ProgramProcess::waitForExit(milliseconds timeout) {
+    pollUntil([this] { return !running(); }, timeout);
+    return status_;
+}
+
+std::string ProgramProcess::standardOutput() const {
+    return readFile(outPath_);
+}
+std::string ProgramProcess::standardError() const {
+    return readFile(errPath_);
+}
+
+std::string programPath() {
+    if (const char* chosen = std::getenv("RECT_PROGRAM"); chosen != nullptr && *chosen != '\0') {
+        return chosen;
+    }
+    return RECT_PROGRAM_PATH;
+}
+
+XClient::XClient(const std::string& displayName) {
+    XSetErrorHandler(ignoreXError);
+    display_ = XOpenDisplay(displayName.c_str());
+    if (display_ == nullptr) {
+        throw std::runtime_error("cannot open display " + displayName);
+    }
+}
+
+XClient::~XClient() {
+    if (display_ != nullptr) {
+        XCloseDisplay(display_);
+    }
+}
+
+std::string XClient::title(Window window) {
+    char* name = nullptr;
+    std::string result;
+    if (XFetchName(display_, window, &name) != 0 && name != nullptr) {
+        result = name;
+        XFree(name);
+    }
+    return result;
+}
+
+std::optional<Window> XClient::findWindow(const std::string& wanted, milliseconds timeout) {
+    std::optional<Window> found;
+    pollUntil(
+        [&] {
+            Window root = 0;
+            Window parent = 0;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children,
+                           &count) == 0) {
+                return false;
+            }
+            for (unsigned int i = 0; i < count && !found; ++i) {
+                XWindowAttributes attributes;
+                if (title(children[i]) == wanted &&
+                    XGetWindowAttributes(display_, children[i], &attributes) != 0 &&
+                    attributes.map_state == IsViewable) {
+                    found = children[i];
+                }
+            }
+            if (children != nullptr) {
+                XFree(children);
+            }
+            return found.has_value();
+        },
+        timeout);
+    return found;
+}
+
+Geometry XClient::geometry(Window window) {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, window, &attributes);
+    return {attributes.x, attributes.y, attributes.width, attributes.height};
+}
+
+std::optional<Image> XClient::capture(Window window) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display_, window, &attributes) == 0) {
+        return std::nullopt;
+    }
+    XImage* shot = XGetImage(display_, window, 0, 0, static_cast<unsigned>(attributes.width),
+                             static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (shot == nullptr) {
+        return std::nullopt;
+    }
+    // Each mask is a contiguous run of bits; the shift brings its top 8 bits down to a byte.
+    const auto channel = [](unsigned long pixel, unsigned long mask) {
+        int shift = 0;
+        while (((mask >> shift) & 1UL) == 0 && shift < 32) {
+            ++shift;
+        }
+        int bits = 0;
+        while (((mask >> (shift + bits)) & 1UL) != 0) {
+            ++bits;
+        }
+        const unsigned long value = (pixel & mask) >> shift;
+        return static_cast<std::uint8_t>(bits >= 8 ? value >> (bits - 8) : value << (8 - bits));
+    };
+    Image image;
+    image.width = attributes.width;
+    image.height = attributes.height;
+    image.pixels.reserve(static_cast<std::size_t>(image.width) *
+                         static_cast<std::size_t>(image.height));
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const unsigned long pixel = XGetPixel(shot, x, y);
+            image.pixels.push_back({channel(pixel, shot->red_mask),
+                                    channel(pixel, shot->green_mask),
+                                    channel(pixel, shot->blue_mask)});
+        }
+    }
+    XDestroyImage(shot);
+    return image;
+}
+
+}  // namespace e2e

@@ -1,0 +1,99 @@
+#include "scene_picture.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace e2e {
+
+namespace {
+
+constexpr int ShapeSize = 50;
+constexpr Rgb Background{0, 0, 255};
+
+struct Point {
+    double x;
+    double y;
+};
+
+std::array<Point, 4> outline(const ExpectedShape& shape) {
+    const double l = shape.left;
+    const double t = shape.top;
+    const double r = l + ShapeSize;
+    const double b = t + ShapeSize;
+    const double half = ShapeSize / 2.0;
+    if (shape.diamond) {
+        return {{{l + half, t}, {r, t + half}, {l + half, b}, {l, t + half}}};
+    }
+    return {{{l, t}, {r, t}, {r, b}, {l, b}}};
+}
+
+enum class Where { Inside, Outside, Edge };
+
+// Signed distance from each side of the convex outline (positive inside): a pixel centre
+// within one pixel of any side may take either colour.
+Where classify(const std::array<Point, 4>& corners, double x, double y) {
+    double nearest = 1e9;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const Point& a = corners[i];
+        const Point& b = corners[(i + 1) % corners.size()];
+        const double dx = b.x - a.x;
+        const double dy = b.y - a.y;
+        // Corners run clockwise on a y-down screen, so the inside is to the right of each side.
+        const double distance = (dx * (y - a.y) - dy * (x - a.x)) / std::hypot(dx, dy);
+        nearest = std::min(nearest, distance);
+    }
+    if (nearest >= 1.0) {
+        return Where::Inside;
+    }
+    return nearest <= -1.0 ? Where::Outside : Where::Edge;
+}
+
+std::uint8_t toByte(float component) {
+    return static_cast<std::uint8_t>(std::lround(component * 255.0F));
+}
+
+// One step either way covers how the rasteriser rounds a half-intensity component.
+bool near(const Rgb& a, const Rgb& b) {
+    return std::abs(a.r - b.r) <= 1 && std::abs(a.g - b.g) <= 1 && std::abs(a.b - b.b) <= 1;
+}
+
+std::string describe(const Rgb& c) {
+    std::ostringstream text;
+    text << "(" << int{c.r} << "," << int{c.g} << "," << int{c.b} << ")";
+    return text.str();
+}
+
+}  // namespace
+
+std::string differences(const Image& image, const ExpectedShape& shape) {
+    const Rgb fill{toByte(shape.colour.red), toByte(shape.colour.green), toByte(shape.colour.blue)};
+    const auto corners = outline(shape);
+    std::ostringstream report;
+    int wrong = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const Rgb& seen = image.at(x, y);
+            const Where where = classify(corners, x + 0.5, y + 0.5);
+            const bool ok = where == Where::Inside    ? near(seen, fill)
+                            : where == Where::Outside ? near(seen, Background)
+                                                      : near(seen, fill) || near(seen, Background);
+            if (!ok && ++wrong <= 5) {
+                report << " (" << x << "," << y << ") is " << describe(seen) << ", expected "
+                       << (where == Where::Inside ? describe(fill) : describe(Background)) << ";";
+            }
+        }
+    }
+    if (wrong == 0) {
+        return {};
+    }
+    std::ostringstream summary;
+    summary << wrong << " pixels differ from the " << (shape.diamond ? "diamond" : "square")
+            << " at (" << shape.left << "," << shape.top << ") in " << describe(fill) << ":"
+            << report.str();
+    return summary.str();
+}
+
+}  // namespace e2e
