@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 . tools/packages.sh
 
 ensure_packages cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri \
-    libx11-dev libgtest-dev xvfb
+    libx11-dev libxtst-dev libxdamage-dev libgtest-dev xvfb
 quietly cmake --preset test
 quietly cmake --build --preset test --parallel "$(nproc)"
 

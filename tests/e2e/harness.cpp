@@ -1,9 +1,11 @@
 #include "harness.h"
 
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,7 +47,9 @@ std::string readFile(const std::string& path) {
 }
 
 std::string makeTempFile(const char* stem) {
-    std::string path = std::string("/tmp/") + stem + "-XXXXXX";
+    const char* folder = std::getenv("TMPDIR");
+    std::string path = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/" +
+                       stem + "-XXXXXX";
     const int fd = mkstemp(path.data());
     if (fd < 0) {
         throw systemError("mkstemp");
@@ -55,9 +59,18 @@ std::string makeTempFile(const char* stem) {
 }
 
 // A test must outlive a window that vanishes under it (the close test ends the program), so
-// X errors are noted rather than fatal; the requests that can fail check their own results.
+// X errors are not fatal here; the requests that can fail check their own results.
 int ignoreXError(Display*, XErrorEvent*) {
     return 0;
+}
+
+// In a child between fork and exec: the child dies with the test process, so not even a
+// crashed test leaves a server or a program behind.
+void dieWithParent(pid_t parent) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) {
+        _exit(127);
+    }
 }
 
 }  // namespace
@@ -89,21 +102,23 @@ XvfbServer::XvfbServer() {
     if (pipe2(fds, O_CLOEXEC) != 0) {
         throw systemError("pipe2");
     }
+    std::vector<std::string> words{"Xvfb",      "-displayfd", std::to_string(fds[1]),
+                                   "-screen",   "0",          "1024x768x24",
+                                   "-nolisten", "tcp",        "-noreset"};
+    const auto argv = argvOf(words);
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ < 0) {
         throw systemError("fork");
     }
     if (pid_ == 0) {
+        dieWithParent(parent);
         // Only the write end goes to Xvfb, which writes its display number there when ready.
         fcntl(fds[1], F_SETFD, 0);
         const int devNull = open("/dev/null", O_RDWR);
         dup2(devNull, STDIN_FILENO);
         dup2(devNull, STDOUT_FILENO);
         dup2(devNull, STDERR_FILENO);
-        std::vector<std::string> words{"Xvfb",      "-displayfd", std::to_string(fds[1]),
-                                       "-screen",   "0",          "1024x768x24",
-                                       "-nolisten", "tcp",        "-noreset"};
-        const auto argv = argvOf(words);
         execvp("Xvfb", argv.data());
         _exit(127);
     }
@@ -156,19 +171,21 @@ ProgramProcess::ProgramProcess(const Options& options)
     // Mesa's software rasteriser: the same pixels on every machine, GPU or not.
     env.emplace_back("LIBGL_ALWAYS_SOFTWARE=1");
 
+    const auto argv = argvOf(words);
+    const auto envp = argvOf(env);
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ < 0) {
         throw systemError("fork");
     }
     if (pid_ == 0) {
+        dieWithParent(parent);
         const int in = open("/dev/null", O_RDONLY);
         const int out = open(outPath_.c_str(), O_WRONLY | O_TRUNC);
         const int err = open(errPath_.c_str(), O_WRONLY | O_TRUNC);
         dup2(in, STDIN_FILENO);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
-        const auto argv = argvOf(words);
-        const auto envp = argvOf(env);
         execve(words.front().c_str(), argv.data(), envp.data());
         _exit(127);
     }
@@ -218,6 +235,13 @@ XClient::XClient(const std::string& displayName) {
     display_ = XOpenDisplay(displayName.c_str());
     if (display_ == nullptr) {
         throw std::runtime_error("cannot open display " + displayName);
+    }
+    int unused = 0;
+    if (XTestQueryExtension(display_, &unused, &unused, &unused, &unused) == 0) {
+        throw std::runtime_error("the X server has no XTEST extension");
+    }
+    if (XDamageQueryExtension(display_, &damageEventBase_, &unused) == 0) {
+        throw std::runtime_error("the X server has no DAMAGE extension");
     }
 }
 
@@ -310,6 +334,63 @@ std::optional<Image> XClient::capture(Window window) {
     }
     XDestroyImage(shot);
     return image;
+}
+
+void XClient::focus(Window window) {
+    XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
+    XSync(display_, False);
+}
+
+void XClient::fakeKey(KeySym keysym, bool down) {
+    const KeyCode code = XKeysymToKeycode(display_, keysym);
+    if (code == 0) {
+        throw std::runtime_error("no key on the keyboard for keysym " + std::to_string(keysym));
+    }
+    XTestFakeKeyEvent(display_, code, down ? True : False, CurrentTime);
+    XSync(display_, False);
+}
+
+void XClient::fakeMotion(int rootX, int rootY) {
+    XTestFakeMotionEvent(display_, DefaultScreen(display_), rootX, rootY, CurrentTime);
+    XSync(display_, False);
+}
+
+void XClient::fakeButton(unsigned int button, bool down) {
+    XTestFakeButtonEvent(display_, button, down ? True : False, CurrentTime);
+    XSync(display_, False);
+}
+
+void XClient::watchDamage(Window window) {
+    XDamageCreate(display_, window, XDamageReportRawRectangles);
+    XSync(display_, False);
+}
+
+int XClient::damageCount() {
+    while (XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        if (event.type == damageEventBase_ + XDamageNotify) {
+            ++damageCount_;
+        }
+    }
+    return damageCount_;
+}
+
+void XClient::sendDeleteWindow(Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XSync(display_, False);
+}
+
+void XClient::resize(Window window, int width, int height) {
+    XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display_, False);
 }
 
 }  // namespace e2e

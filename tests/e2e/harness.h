@@ -4,6 +4,7 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -107,6 +108,25 @@ class XClient {
 
     Display* display() const { return display_; }
 
+    // Keyboard focus to `window`, as a window manager gives it on click: with no window
+    // manager the focus follows the pointer, and typed keys would miss a window the pointer
+    // has left.
+    void focus(Window window);
+
+    // Input as the X server's own devices make it (XTEST), at root-window coordinates. Each
+    // returns once the server has taken the event.
+    void fakeKey(KeySym keysym, bool down);
+    void fakeMotion(int rootX, int rootY);
+    void fakeButton(unsigned int button, bool down);
+
+    // Counts the window's redraws: the server reports every flush to it as damage.
+    void watchDamage(Window window);
+    int damageCount();
+
+    // What a window manager sends when the user closes the window.
+    void sendDeleteWindow(Window window);
+    void resize(Window window, int width, int height);
+
     // The mapped top-level window titled `title`, once it appears.
     std::optional<Window> findWindow(const std::string& title,
                                      milliseconds timeout = DefaultTimeout);
@@ -117,6 +137,8 @@ class XClient {
 
   private:
     Display* display_ = nullptr;
+    int damageEventBase_ = 0;
+    int damageCount_ = 0;
 };
 
 }  // namespace e2e

@@ -10,7 +10,8 @@ namespace e2e {
 
 namespace {
 
-constexpr int ShapeSize = 50;
+constexpr double SceneWidth = 400.0;
+constexpr double SceneHeight = 300.0;
 constexpr Rgb Background{0, 0, 255};
 
 struct Point {
@@ -18,16 +19,20 @@ struct Point {
     double y;
 };
 
-std::array<Point, 4> outline(const ExpectedShape& shape) {
-    const double l = shape.left;
-    const double t = shape.top;
-    const double r = l + ShapeSize;
-    const double b = t + ShapeSize;
-    const double half = ShapeSize / 2.0;
-    if (shape.diamond) {
-        return {{{l + half, t}, {r, t + half}, {l + half, b}, {l, t + half}}};
+std::array<Point, 4> outline(const SceneModel& model, double scaleX, double scaleY) {
+    const double l = model.left;
+    const double t = model.top;
+    const double r = l + SceneModel::Size;
+    const double b = t + SceneModel::Size;
+    const double half = SceneModel::Size / 2.0;
+    std::array<Point, 4> corners{{{l, t}, {r, t}, {r, b}, {l, b}}};
+    if (model.diamond) {
+        corners = {{{l + half, t}, {r, t + half}, {l + half, b}, {l, t + half}}};
     }
-    return {{{l, t}, {r, t}, {r, b}, {l, b}}};
+    for (Point& p : corners) {
+        p = {p.x * scaleX, p.y * scaleY};
+    }
+    return corners;
 }
 
 enum class Where { Inside, Outside, Edge };
@@ -68,9 +73,9 @@ std::string describe(const Rgb& c) {
 
 }  // namespace
 
-std::string differences(const Image& image, const ExpectedShape& shape) {
-    const Rgb fill{toByte(shape.colour.red), toByte(shape.colour.green), toByte(shape.colour.blue)};
-    const auto corners = outline(shape);
+std::string differences(const Image& image, const SceneModel& model) {
+    const Rgb fill{toByte(model.colour.red), toByte(model.colour.green), toByte(model.colour.blue)};
+    const auto corners = outline(model, image.width / SceneWidth, image.height / SceneHeight);
     std::ostringstream report;
     int wrong = 0;
     for (int y = 0; y < image.height; ++y) {
@@ -90,8 +95,8 @@ std::string differences(const Image& image, const ExpectedShape& shape) {
         return {};
     }
     std::ostringstream summary;
-    summary << wrong << " pixels differ from the " << (shape.diamond ? "diamond" : "square")
-            << " at (" << shape.left << "," << shape.top << ") in " << describe(fill) << ":"
+    summary << wrong << " pixels differ from the " << (model.diamond ? "diamond" : "square")
+            << " at (" << model.left << "," << model.top << ") in " << describe(fill) << ":"
             << report.str();
     return summary.str();
 }

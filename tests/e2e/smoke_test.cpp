@@ -1,4 +1,5 @@
-// The built program on a real X server: the window it opens and the first frame it shows.
+// The built program on a real X server: the window it opens and the first frame it shows,
+// checked with nothing but the harness's basic parts.
 #include <gtest/gtest.h>
 
 #include "harness.h"
@@ -23,7 +24,7 @@ TEST(Smoke, OpensItsWindowAndShowsTheRedSquareOnBlue) {
     std::string difference = "nothing captured";
     e2e::pollUntil([&] {
         const auto image = client.capture(*window);
-        difference = image ? e2e::differences(*image, e2e::ExpectedShape{}) : "window gone";
+        difference = image ? e2e::differences(*image, e2e::SceneModel{}) : "window gone";
         return difference.empty();
     });
     EXPECT_EQ(difference, "");

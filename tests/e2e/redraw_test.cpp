@@ -1,0 +1,40 @@
+// Every event that reaches one of the program's handlers gets exactly one redraw, whether it
+// changed anything or not; events that reach none (arrow keys, motion with no button held)
+// get none.
+#include <X11/keysym.h>
+
+#include "program_fixture.h"
+
+namespace {
+
+using RedrawTest = ProgramTest;
+
+TEST_F(RedrawTest, EachHandledEventRedrawsOnceEvenWhenNothingChanges) {
+    const int start = app->redraws();
+    int handled = 0;
+    const auto expectOneMore = [&](const char* what) {
+        ++handled;
+        EXPECT_EQ(app->redraws(), start + handled) << what;
+    };
+
+    app->typeKey(XK_q);
+    expectOneMore("unknown key");
+    app->moveTo(200, 200);  // no button held: reaches no handler
+    app->press(Button1);
+    expectOneMore("left press outside the shape");
+    app->moveTo(210, 205);
+    expectOneMore("motion without a drag");
+    app->release(Button1);
+    expectOneMore("left release");
+    app->typeKey(XK_Left);  // no special-key handler
+    app->click(Button2);
+    handled += 2;
+
+    // A visible change last: once it shows, every earlier redraw has been counted.
+    app->typeKey(XK_g);
+    ++handled;
+    EXPECT_MODEL_PICTURE();
+    EXPECT_EQ(app->redraws(), start + handled);
+}
+
+}  // namespace

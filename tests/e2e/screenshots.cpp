@@ -1,0 +1,66 @@
+// Renders the pictures the README shows, from the real program on its own X server: each
+// one is checked against the model before it is written, as a binary PPM, into the folder
+// given as the only argument.
+#include <X11/keysym.h>
+
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <string>
+
+#include "live_program.h"
+
+namespace {
+
+void writePpm(const e2e::Image& image, const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << image.width << " " << image.height << "\n255\n";
+    for (const e2e::Rgb& pixel : image.pixels) {
+        out.put(static_cast<char>(pixel.r))
+            .put(static_cast<char>(pixel.g))
+            .put(static_cast<char>(pixel.b));
+    }
+}
+
+bool shoot(const std::string& path, const std::function<void(e2e::LiveProgram&)>& steps) {
+    e2e::LiveProgram app;
+    steps(app);
+    const std::string difference = app.awaitModelPicture();
+    const auto image = app.client.capture(app.window);
+    if (!difference.empty() || !image) {
+        std::cerr << path << ": " << (image ? difference : "the window cannot be read") << "\n";
+        return false;
+    }
+    writePpm(*image, path);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: " << argv[0] << " OUTPUT-FOLDER\n";
+        return 2;
+    }
+    const std::string folder = argv[1];
+    bool ok = shoot(folder + "/first-frame.ppm", [](e2e::LiveProgram&) {});
+    ok = shoot(folder + "/dragged-green.ppm",
+               [](e2e::LiveProgram& app) {
+                   app.typeKey(XK_g);
+                   app.moveTo(75, 75);
+                   app.press(Button1);
+                   app.glide(230, 170, 10);
+                   app.release(Button1);
+               }) &&
+         ok;
+    ok = shoot(folder + "/diamond.ppm",
+               [](e2e::LiveProgram& app) {
+                   app.moveTo(75, 75);
+                   app.press(Button1);
+                   app.glide(180, 130, 6);
+                   app.release(Button1);
+                   app.click(Button3);
+               }) &&
+         ok;
+    return ok ? 0 : 1;
+}

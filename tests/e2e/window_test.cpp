@@ -1,0 +1,100 @@
+// The window as a person meets it: where it opens, what the command line does to it, closing
+// it, running with no display, and resizing it.
+#include <X11/keysym.h>
+#include <sys/wait.h>
+
+#include <regex>
+
+#include "program_fixture.h"
+
+namespace {
+
+void expectStartUpWindow(e2e::LiveProgram& app) {
+    EXPECT_EQ(app.client.title(app.window), "Interactive Rectangle Program");
+    EXPECT_EQ(app.geometry.x, 50);
+    EXPECT_EQ(app.geometry.y, 100);
+    EXPECT_EQ(app.geometry.width, 400);
+    EXPECT_EQ(app.geometry.height, 300);
+}
+
+TEST(Window, CommandLineLeavesWindowAndBehaviourUnchanged) {
+    const std::vector<std::vector<std::string>> commandLines = {
+        {},
+        {"-sync", "foo", "--bar"},
+        {"-geometry", "100x100+0+0"},
+        {"-direct", "-gldebug", "x", "-iconicx"},
+    };
+    for (const auto& args : commandLines) {
+        SCOPED_TRACE(testing::Message() << "with " << args.size() << " arguments"
+                                        << (args.empty() ? "" : ", first " + args.front()));
+        e2e::LiveProgram app(args);
+        expectStartUpWindow(app);
+        app.typeKey(XK_g);
+        app.moveTo(75, 75);
+        app.press(Button1);
+        app.glide(120, 140, 3);
+        app.release(Button1);
+        EXPECT_EQ(app.awaitModelPicture(), "");
+        EXPECT_TRUE(app.program.running());
+        EXPECT_EQ(app.program.standardOutput(), "");
+        EXPECT_EQ(app.program.standardError(), "");
+    }
+}
+
+TEST(Window, ClosingTheWindowEndsTheProcessWithStatusZero) {
+    e2e::LiveProgram app;
+    app.client.sendDeleteWindow(app.window);
+    const auto status = app.program.waitForExit();
+    ASSERT_TRUE(status) << "still running after the window was closed";
+    EXPECT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_EQ(app.program.standardOutput(), "");
+    EXPECT_EQ(app.program.standardError(), "");
+}
+
+TEST(Window, WithoutADisplayOnlyGlutSpeaksAndTheExitStatusIsNonZero) {
+    e2e::ProgramProcess program({e2e::programPath(), {}, std::nullopt});
+    const auto status = program.waitForExit();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status));
+    EXPECT_NE(WEXITSTATUS(*status), 0);
+    EXPECT_EQ(program.standardOutput(), "");
+    EXPECT_TRUE(std::regex_match(program.standardError(),
+                                 std::regex(R"(freeglut \(.*\): failed to open display ''\n)")))
+        << program.standardError();
+}
+
+using ResizeTest = ProgramTest;
+
+// No reshape handler: freeglut's default fits the viewport to the new size while the
+// projection keeps 400 by 300, so the picture stretches, yet the pointer is still read in
+// window pixels. Picking therefore follows the scene's coordinates, not what is on screen.
+TEST_F(ResizeTest, PictureStretchesWhilePickingStaysInWindowPixels) {
+    app->client.resize(app->window, 800, 600);
+    app->refreshGeometry();
+    ASSERT_EQ(app->geometry.width, 800);
+    EXPECT_MODEL_PICTURE();  // the square drawn at (100,100)-(200,200)
+
+    // (75, 75) is inside the scene's square but off the drawn one: it picks.
+    app->moveTo(75, 75);
+    app->press(Button1);
+    EXPECT_TRUE(app->model.dragging);
+    app->glide(85, 80, 2);
+    app->release(Button1);
+    EXPECT_MODEL_PICTURE();  // bounds (60,55)-(110,105), drawn at (120,110)-(220,210)
+
+    // (150, 150) is on the drawn square but outside the scene's: it does not.
+    app->moveTo(150, 150);
+    app->press(Button1);
+    EXPECT_FALSE(app->model.dragging);
+    app->glide(250, 250, 2);
+    app->release(Button1);
+    EXPECT_MODEL_PICTURE();
+
+    app->client.resize(app->window, 200, 150);
+    app->refreshGeometry();
+    app->typeKey(XK_b);
+    EXPECT_MODEL_PICTURE();
+}
+
+}  // namespace
