@@ -1,0 +1,232 @@
+#include "event_check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "gl_recorder.h"
+#include "glut_api.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "scene/draw_scene.h"
+
+namespace property {
+
+namespace {
+
+bool operator==(const testmodel::ShapeColour& a, const testmodel::ShapeColour& b) {
+    return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+
+bool whole(float value) {
+    return std::floor(value) == value;
+}
+
+bool sameState(const SceneState& a, const SceneState& b) {
+    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.left == b.left &&
+           a.top == b.top && a.right == b.right && a.bottom == b.bottom &&
+           a.shapeMode == b.shapeMode && a.dragging == b.dragging && a.lastMouseX == b.lastMouseX &&
+           a.lastMouseY == b.lastMouseY;
+}
+
+std::string describeState(const SceneState& s) {
+    std::ostringstream text;
+    text << "colour (" << s.red << "," << s.green << "," << s.blue << ") bounds (" << s.left << ","
+         << s.top << ")-(" << s.right << "," << s.bottom << ") "
+         << (s.shapeMode == ShapeMode::Diamond ? "Diamond" : "Rectangle")
+         << (s.dragging ? " dragging" : "");
+    return text.str();
+}
+
+std::string describeModel(const testmodel::SceneModel& m) {
+    std::ostringstream text;
+    text << "colour (" << m.colour.red << "," << m.colour.green << "," << m.colour.blue
+         << ") bounds (" << m.left << "," << m.top << ")-(" << m.left + m.Size << ","
+         << m.top + m.Size << ") " << (m.diamond ? "Diamond" : "Rectangle")
+         << (m.dragging ? " dragging" : "");
+    return text.str();
+}
+
+// The frame the model implies, in the fake's words.
+std::vector<std::string> expectedFrame(const testmodel::SceneModel& m) {
+    std::ostringstream colour;
+    colour << "glColor3f(" << m.colour.red << ", " << m.colour.green << ", " << m.colour.blue
+           << ")";
+    const int l = m.left;
+    const int t = m.top;
+    const int r = l + m.Size;
+    const int b = t + m.Size;
+    const int h = m.Size / 2;
+    const auto vertex = [](int x, int y) {
+        return "glVertex2i(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    };
+    std::vector<std::string> frame{"glClear(GL_COLOR_BUFFER_BIT)", colour.str(),
+                                   "glBegin(GL_POLYGON)"};
+    if (m.diamond) {
+        frame.insert(frame.end(),
+                     {vertex(l + h, t), vertex(r, t + h), vertex(r - h, b), vertex(l, b - h)});
+    } else {
+        frame.insert(frame.end(), {vertex(l, t), vertex(r, t), vertex(r, b), vertex(l, b)});
+    }
+    frame.insert(frame.end(), {"glEnd()", "glFlush()"});
+    return frame;
+}
+
+}  // namespace
+
+std::string describe(const Event& e) {
+    std::ostringstream text;
+    switch (e.kind) {
+        case Event::Kind::Key:
+            text << "onKey(" << static_cast<int>(e.key) << ", " << e.x << ", " << e.y << ")";
+            break;
+        case Event::Kind::Button:
+            text << "onMouseButton(" << e.button << ", " << e.state << ", " << e.x << ", " << e.y
+                 << ")";
+            break;
+        case Event::Kind::Motion:
+            text << "onMouseDrag(" << e.x << ", " << e.y << ")";
+            break;
+    }
+    return text.str();
+}
+
+void applyToModel(testmodel::SceneModel& model, const Event& e) {
+    switch (e.kind) {
+        case Event::Kind::Key:
+            model.key(e.key);
+            break;
+        case Event::Kind::Button:
+            model.button(e.button, e.state == GLUT_DOWN, e.x, e.y);
+            break;
+        case Event::Kind::Motion:
+            model.motion(e.x, e.y);
+            break;
+    }
+}
+
+Checker::Checker() {
+    sceneState = SceneState{};
+    gl_recorder::clear();
+}
+
+std::optional<std::string> Checker::step(const Event& e) {
+    const SceneState before = sceneState;
+    gl_recorder::clear();
+    switch (e.kind) {
+        case Event::Kind::Key:
+            onKey(e.key, e.x, e.y);
+            break;
+        case Event::Kind::Button:
+            onMouseButton(e.button, e.state, e.x, e.y);
+            break;
+        case Event::Kind::Motion:
+            onMouseDrag(e.x, e.y);
+            break;
+    }
+    applyToModel(model_, e);
+    const SceneState& s = sceneState;
+
+    if (gl_recorder::calls() != std::vector<std::string>{"glutPostRedisplay()"}) {
+        return "the handler did not make exactly one redisplay request and nothing else";
+    }
+    if (s.right - s.left != 50.0F || s.bottom - s.top != 50.0F || !whole(s.left) || !whole(s.top)) {
+        return "the bounds are no longer a whole 50 by 50: " + describeState(s);
+    }
+    if (before.shapeMode == ShapeMode::Diamond && s.shapeMode != ShapeMode::Diamond) {
+        return "the diamond turned back into a rectangle";
+    }
+    const testmodel::ShapeColour colour{s.red, s.green, s.blue};
+    if (!(colour == testmodel::ShapeColour{1.0F, 0.0F, 0.0F} ||
+          colour == testmodel::ShapeColour{0.0F, 1.0F, 0.0F} ||
+          colour == testmodel::ShapeColour{0.0F, 0.0F, 0.5F})) {
+        return "the colour is none of the key colours: " + describeState(s);
+    }
+    if (!before.dragging && s.dragging) {
+        const bool leftPress =
+            e.kind == Event::Kind::Button && e.button == GLUT_LEFT_BUTTON && e.state == GLUT_DOWN;
+        const auto x = static_cast<float>(e.x);
+        const auto y = static_cast<float>(e.y);
+        const bool strictlyInside = before.shapeMode == ShapeMode::Rectangle && before.left < x &&
+                                    x < before.right && before.top < y && y < before.bottom;
+        if (!leftPress || !strictlyInside) {
+            return "a drag started other than by a left press strictly inside a rectangle";
+        }
+    }
+
+    const SceneState snapshot = sceneState;
+    gl_recorder::clear();
+    drawScene();
+    if (!sameState(snapshot, sceneState)) {
+        return "drawing changed the state";
+    }
+    if (gl_recorder::calls() != expectedFrame(model_)) {
+        return "the frame differs from the model's; the model: " + describeModel(model_);
+    }
+
+    const bool sameAsModel =
+        colour == model_.colour && s.left == static_cast<float>(model_.left) &&
+        s.top == static_cast<float>(model_.top) &&
+        (s.shapeMode == ShapeMode::Diamond) == model_.diamond && s.dragging == model_.dragging &&
+        (!s.dragging || (s.lastMouseX == model_.lastX && s.lastMouseY == model_.lastY));
+    if (!sameAsModel) {
+        return "the state " + describeState(s) + " differs from the model's " +
+               describeModel(model_);
+    }
+    return std::nullopt;
+}
+
+std::optional<Failure> run(const std::vector<Event>& events) {
+    Checker checker;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        if (auto message = checker.step(events[i])) {
+            return Failure{i, *message};
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<Event> shrink(std::vector<Event> events) {
+    auto failure = run(events);
+    if (!failure) {
+        return events;
+    }
+    events.resize(failure->index + 1);
+    for (std::size_t i = events.size(); i-- > 0;) {
+        std::vector<Event> fewer = events;
+        fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(i));
+        if (auto still = run(fewer)) {
+            fewer.resize(still->index + 1);
+            events = fewer;
+            i = std::min(i, events.size());
+        }
+    }
+    return events;
+}
+
+std::optional<Event> decode(const std::uint8_t* bytes, std::size_t size,
+                            const testmodel::SceneModel& model) {
+    if (size < EncodedEventSize) {
+        return std::nullopt;
+    }
+    const auto int16At = [bytes](std::size_t i) {
+        return static_cast<int>(static_cast<std::int16_t>(bytes[i] | (bytes[i + 1] << 8)));
+    };
+    Event e;
+    const unsigned kind = bytes[0] & 0x3U;
+    e.kind = kind == 0 ? Event::Kind::Key : kind == 1 ? Event::Kind::Button : Event::Kind::Motion;
+    e.button = (bytes[0] >> 2) % 5;
+    e.state = (bytes[0] >> 5) & 1;
+    e.key = bytes[5];
+    if ((bytes[0] & 0x80U) != 0) {
+        // Near the shape: offsets of -128 to 127 from its top-left corner.
+        e.x = std::clamp(model.left + static_cast<std::int8_t>(bytes[1]), -32768, 32767);
+        e.y = std::clamp(model.top + static_cast<std::int8_t>(bytes[3]), -32768, 32767);
+    } else {
+        e.x = int16At(1);
+        e.y = int16At(3);
+    }
+    return e;
+}
+
+}  // namespace property
