@@ -223,6 +223,17 @@ std::string ProgramProcess::standardError() const {
     return readFile(errPath_);
 }
 
+std::optional<long> processStatusKiB(pid_t pid, const std::string& field) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ":", 0) == 0) {
+            return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
+        }
+    }
+    return std::nullopt;
+}
+
 std::string programPath() {
     if (const char* chosen = std::getenv("RECT_PROGRAM"); chosen != nullptr && *chosen != '\0') {
         return chosen;

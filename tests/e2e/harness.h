@@ -71,6 +71,9 @@ class ProgramProcess {
     std::string errPath_;
 };
 
+// A figure in kB from /proc/PID/status ("VmRSS", "VmHWM", ...), if the process is there.
+std::optional<long> processStatusKiB(pid_t pid, const std::string& field);
+
 // The path of the built program: $RECT_PROGRAM when set, else the one this build made.
 std::string programPath();
 

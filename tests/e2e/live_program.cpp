@@ -28,10 +28,24 @@ std::optional<unsigned char> keyCharacter(KeySym keysym, bool shift) {
     }
 }
 
-LiveProgram::LiveProgram(std::vector<std::string> args)
-    : program({programPath(), std::move(args), server.displayName()}),
-      client(server.displayName()) {
-    const auto found = client.findWindow(WindowTitle);
+namespace {
+
+ProgramProcess::Options commandFor(const LaunchOptions& options, const std::string& display) {
+    std::vector<std::string> words = options.wrapper;
+    words.push_back(programPath());
+    words.insert(words.end(), options.args.begin(), options.args.end());
+    std::string executable = words.front();
+    words.erase(words.begin());
+    return {executable, words, display};
+}
+
+}  // namespace
+
+LiveProgram::LiveProgram(const LaunchOptions& options)
+    : program(commandFor(options, server.displayName())),
+      client(server.displayName()),
+      timeout_(options.timeout) {
+    const auto found = client.findWindow(WindowTitle, timeout_);
     if (!found) {
         throw std::runtime_error("the program's window did not appear; its stderr: " +
                                  program.standardError());
@@ -50,15 +64,16 @@ LiveProgram::LiveProgram(std::vector<std::string> args)
     }
 }
 
-bool LiveProgram::reachesWindow() const {
-    // A button held since a press in the window grabs the pointer: the window gets
-    // everything until the last button comes up, wherever the pointer is.
-    return heldButtons_ != 0 || (pointerX_ >= 0 && pointerX_ < geometry.width && pointerY_ >= 0 &&
-                                 pointerY_ < geometry.height);
+bool LiveProgram::pointerOverWindow() const {
+    return pointerX_ >= 0 && pointerX_ < geometry.width && pointerY_ >= 0 &&
+           pointerY_ < geometry.height;
 }
 
 void LiveProgram::awaitRedrawSince(int before, const std::string& what) {
-    if (!pollUntil([&] { return redraws() > before; })) {
+    if (!paced_) {
+        return;
+    }
+    if (!pollUntil([&] { return redraws() > before; }, timeout_)) {
         throw std::runtime_error("no redraw after " + what);
     }
 }
@@ -83,12 +98,21 @@ void LiveProgram::moveTo(int x, int y) {
     if (x == pointerX_ && y == pointerY_) {
         return;  // the server reports no motion that goes nowhere
     }
+    const int rootX = geometry.x + x;
+    const int rootY = geometry.y + y;
+    Display* display = client.display();
+    if (rootX < 0 || rootY < 0 || rootX >= DisplayWidth(display, DefaultScreen(display)) ||
+        rootY >= DisplayHeight(display, DefaultScreen(display))) {
+        // The server would stop the pointer at the screen's edge, and the model lose it.
+        throw std::runtime_error("motion off the screen to " + std::to_string(x) + "," +
+                                 std::to_string(y));
+    }
     const int before = redraws();
-    client.fakeMotion(geometry.x + x, geometry.y + y);
+    client.fakeMotion(rootX, rootY);
     pointerX_ = x;
     pointerY_ = y;
-    // Only motion with a button held reaches the program (the drag handler).
-    if (heldButtons_ != 0) {
+    // Only motion with a button held reaches a handler of the program (the drag handler).
+    if (heldButtons_ != 0 && (grabbed_ || pointerOverWindow())) {
         model.motion(x, y);
         awaitRedrawSince(before, "motion to " + std::to_string(x) + "," + std::to_string(y));
     }
@@ -102,29 +126,43 @@ void LiveProgram::glide(int x, int y, int steps) {
     }
 }
 
+// A press on the window grabs the pointer for it: until every button is up again, all button
+// and motion events go to the window wherever the pointer is. Without that grab an event goes
+// to the window only when the pointer is over it; one over the root window goes to nobody
+// (nothing there asks for it) and starts no grab.
 void LiveProgram::press(unsigned int xButton) {
-    const bool delivered = reachesWindow();
+    if (isHeld(xButton)) {
+        throw std::runtime_error("button " + std::to_string(xButton) + " is already down");
+    }
+    const bool delivered = grabbed_ || pointerOverWindow();
     const int before = redraws();
     client.fakeButton(xButton, true);
+    heldButtons_ |= 1U << xButton;
     if (delivered) {
-        heldButtons_ |= 1U << xButton;
+        grabbed_ = true;
         model.button(static_cast<int>(xButton) - 1, true, pointerX_, pointerY_);
         awaitRedrawSince(before, "press of button " + std::to_string(xButton));
     }
 }
 
 void LiveProgram::release(unsigned int xButton) {
-    const bool delivered = reachesWindow();
+    if (!isHeld(xButton)) {
+        throw std::runtime_error("button " + std::to_string(xButton) + " is not down");
+    }
+    const bool delivered = grabbed_ || pointerOverWindow();
     const int before = redraws();
     client.fakeButton(xButton, false);
+    heldButtons_ &= ~(1U << xButton);
+    if (heldButtons_ == 0) {
+        grabbed_ = false;
+    }
     if (delivered) {
-        heldButtons_ &= ~(1U << xButton);
         model.button(static_cast<int>(xButton) - 1, false, pointerX_, pointerY_);
         awaitRedrawSince(before, "release of button " + std::to_string(xButton));
     }
 }
 
-std::string LiveProgram::awaitModelPicture(milliseconds timeout) {
+std::string LiveProgram::awaitModelPicture() {
     std::string difference;
     pollUntil(
         [&] {
@@ -132,7 +170,7 @@ std::string LiveProgram::awaitModelPicture(milliseconds timeout) {
             difference = image ? differences(*image, model) : "the window cannot be read";
             return difference.empty();
         },
-        timeout);
+        timeout_);
     return difference;
 }
 

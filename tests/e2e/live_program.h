@@ -1,7 +1,7 @@
 // The program running on its own X server, driven the way a person drives it and checked
-// against the test's model after each step. Input goes through XTEST in window coordinates;
-// every step that reaches one of the program's handlers waits for the redraw it causes, so
-// no two events are ever folded into one frame.
+// against the tests' model. Input goes through XTEST in window coordinates, and the model
+// follows each event as X delivers it: keys to the focused window, button and motion events
+// to the window while it holds the pointer grab or has the pointer over it.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -17,11 +17,17 @@ namespace e2e {
 
 inline constexpr const char* WindowTitle = "Interactive Rectangle Program";
 
+struct LaunchOptions {
+    std::vector<std::string> args;          // after the program's name
+    std::vector<std::string> wrapper;       // a command to run the program under (valgrind ...)
+    milliseconds timeout = DefaultTimeout;  // for each wait: the window, a frame, a redraw
+};
+
 class LiveProgram {
   public:
     // Starts server and program, finds the window, gives it the keyboard focus and waits for
     // the first frame to match the model. Throws if any of that fails.
-    explicit LiveProgram(std::vector<std::string> args = {});
+    explicit LiveProgram(const LaunchOptions& options = {});
 
     XvfbServer server;
     ProgramProcess program;
@@ -29,6 +35,11 @@ class LiveProgram {
     Window window = 0;
     Geometry geometry;
     SceneModel model;
+
+    // Paced (the default), every event that reaches a handler waits for the redraw it
+    // causes, so no two events share a frame. Unpaced, events go as fast as XTEST takes
+    // them and the model still follows each one.
+    void setPaced(bool paced) { paced_ = paced; }
 
     // A key pressed and released; with `shift`, Shift is held around it.
     void typeKey(KeySym keysym, bool shift = false);
@@ -39,14 +50,15 @@ class LiveProgram {
         press(xButton);
         release(xButton);
     }
-    // The pointer taken to (x, y) in `steps` equal moves, each awaited.
+    // The pointer taken to (x, y) in `steps` equal moves.
     void glide(int x, int y, int steps);
 
     int pointerX() const { return pointerX_; }
     int pointerY() const { return pointerY_; }
+    bool isHeld(unsigned int xButton) const { return (heldButtons_ & (1U << xButton)) != 0; }
 
     // Polls the window until it shows what the model says; empty then, else what differs.
-    std::string awaitModelPicture(milliseconds timeout = DefaultTimeout);
+    std::string awaitModelPicture();
     // Redraws seen so far.
     int redraws() { return client.damageCount(); }
 
@@ -54,12 +66,15 @@ class LiveProgram {
     void refreshGeometry() { geometry = client.geometry(window); }
 
   private:
-    bool reachesWindow() const;
+    bool pointerOverWindow() const;
     void awaitRedrawSince(int before, const std::string& what);
 
+    milliseconds timeout_;
+    bool paced_ = true;
     int pointerX_ = 0;
     int pointerY_ = 0;
-    unsigned int heldButtons_ = 0;  // bit n: X button n went down in the window
+    unsigned int heldButtons_ = 0;  // bit n: X button n is down, wherever it went down
+    bool grabbed_ = false;          // a press went to the window and buttons are still down
 };
 
 // The character GLUT hands the keyboard handler for `keysym`, if any: keys without one

@@ -27,7 +27,9 @@ TEST(Window, CommandLineLeavesWindowAndBehaviourUnchanged) {
     for (const auto& args : commandLines) {
         SCOPED_TRACE(testing::Message() << "with " << args.size() << " arguments"
                                         << (args.empty() ? "" : ", first " + args.front()));
-        e2e::LiveProgram app(args);
+        e2e::LaunchOptions options;
+        options.args = args;
+        e2e::LiveProgram app(options);
         expectStartUpWindow(app);
         app.typeKey(XK_g);
         app.moveTo(75, 75);

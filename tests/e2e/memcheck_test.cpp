@@ -1,0 +1,58 @@
+// The real program under valgrind's memcheck on its own X server, through a short session:
+// keys, a drag, the diamond, then the window closed. Any invalid read or write or use of an
+// uninitialised value that the committed suppressions do not explain fails the test.
+#include <X11/keysym.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "program_fixture.h"
+
+namespace {
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(Memcheck, ShortSessionHasNoMemoryErrors) {
+    const std::string log = ::testing::TempDir() + "memcheck-" + std::to_string(getpid()) + ".log";
+    e2e::LaunchOptions options;
+    options.wrapper = {VALGRIND_EXECUTABLE,
+                       "--tool=memcheck",
+                       "--error-exitcode=99",
+                       "--leak-check=no",
+                       "--suppressions=" MEMCHECK_SUPPRESSIONS,
+                       "--log-file=" + log};
+    // Everything runs some fifty times slower under memcheck.
+    options.timeout = e2e::milliseconds(60000);
+    e2e::LiveProgram app(options);
+
+    app.typeKey(XK_g);
+    app.typeKey(XK_x);
+    app.moveTo(75, 75);
+    app.press(Button1);
+    app.glide(-20, 40, 4);
+    app.click(Button3);
+    app.glide(150, 120, 4);
+    app.release(Button1);
+    app.click(Button4);
+    app.typeKey(XK_b);
+    EXPECT_EQ(app.awaitModelPicture(), "");
+
+    app.client.sendDeleteWindow(app.window);
+    const auto status = app.program.waitForExit(options.timeout);
+    ASSERT_TRUE(status) << "still running after the window was closed";
+    const std::string report = readAll(log);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << report;
+    EXPECT_NE(report.find("ERROR SUMMARY: 0 errors"), std::string::npos) << report;
+    EXPECT_EQ(app.program.standardOutput(), "");
+    EXPECT_EQ(app.program.standardError(), "");
+    std::remove(log.c_str());
+}
+
+}  // namespace
