@@ -1,14 +1,30 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need, builds the test configuration (warnings as
-# errors) and runs every test. The last line printed is ctest's summary.
+# Installs what the build and the tests need, then builds and runs every test: the unit and
+# property tests again under AddressSanitizer and UndefinedBehaviorSanitizer, a bounded
+# libFuzzer run, and last the whole suite of the test configuration (warnings as errors),
+# whose ctest summary is the final line printed.
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/packages.sh
 
 ensure_packages cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri \
-    libx11-dev libxtst-dev libxdamage-dev libgtest-dev xvfb
+    libx11-dev libxtst-dev libxdamage-dev libgtest-dev xvfb valgrind \
+    clang libclang-rt-14-dev libfuzzer-14-dev
+jobs=$(nproc)
+
 quietly cmake --preset test
-quietly cmake --build --preset test --parallel "$(nproc)"
+quietly cmake --build --preset test --parallel "$jobs"
+quietly cmake --preset asan
+quietly cmake --build --preset asan --parallel "$jobs"
+if command -v clang++ >/dev/null; then
+    quietly cmake --preset fuzz
+    quietly cmake --build --preset fuzz --parallel "$jobs"
+fi
+
+ctest --preset asan --no-label-summary
+if command -v clang++ >/dev/null; then
+    ctest --preset fuzz --no-label-summary
+fi
 
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
