@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, then builds and runs every test: the unit and
 # property tests again under AddressSanitizer and UndefinedBehaviorSanitizer, a bounded
-# libFuzzer run, and last the whole suite of the test configuration (warnings as errors),
-# whose ctest summary is the final line printed.
+# libFuzzer run, and last the whole suite of the test configuration (warnings as errors:
+# unit, end-to-end, storm, memcheck, package and lint), whose ctest summary is the final
+# line printed.
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/packages.sh
 
 ensure_packages cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri \
     libx11-dev libxtst-dev libxdamage-dev libgtest-dev xvfb valgrind \
-    clang libclang-rt-14-dev libfuzzer-14-dev
+    clang libclang-rt-14-dev libfuzzer-14-dev clang-format clang-tidy cppcheck \
+    dpkg-dev file desktop-file-utils
 jobs=$(nproc)
 
 quietly cmake --preset test

@@ -2,7 +2,8 @@
 // asks for a redraw.
 #include "input/keyboard.h"
 
-#include <array>
+#include <algorithm>
+#include <iterator>
 
 #include "glut_api.h"
 #include "scene/scene_state.h"
@@ -17,22 +18,22 @@ struct ColourKey {
 };
 
 // Blue is at half intensity so the shape stays visible on the full-blue background.
-constexpr std::array<ColourKey, 3> ColourKeys{{
+constexpr ColourKey ColourKeys[] = {
     {'r', 1.0F, 0.0F, 0.0F},
     {'g', 0.0F, 1.0F, 0.0F},
     {'b', 0.0F, 0.0F, 0.5F},
-}};
+};
 
 }  // namespace
 
 void onKey(unsigned char key, [[maybe_unused]] int x, [[maybe_unused]] int y) {
-    for (const ColourKey& colour : ColourKeys) {
-        if (colour.key == key) {
-            sceneState.red = colour.red;
-            sceneState.green = colour.green;
-            sceneState.blue = colour.blue;
-            break;
-        }
+    const ColourKey* colour =
+        std::find_if(std::begin(ColourKeys), std::end(ColourKeys),
+                     [key](const ColourKey& entry) { return entry.key == key; });
+    if (colour != std::end(ColourKeys)) {
+        sceneState.red = colour->red;
+        sceneState.green = colour->green;
+        sceneState.blue = colour->blue;
     }
     glutPostRedisplay();
 }

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,8 +17,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
-
-extern char** environ;
 
 namespace e2e {
 
@@ -31,11 +30,9 @@ std::runtime_error systemError(const std::string& what) {
 }
 
 std::vector<char*> argvOf(std::vector<std::string>& words) {
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
+    std::vector<char*> argv(words.size() + 1, nullptr);
+    std::transform(words.begin(), words.end(), argv.begin(),
+                   [](std::string& word) { return word.data(); });
     return argv;
 }
 
@@ -60,7 +57,7 @@ std::string makeTempFile(const char* stem) {
 
 // A test must outlive a window that vanishes under it (the close test ends the program), so
 // X errors are not fatal here; the requests that can fail check their own results.
-int ignoreXError(Display*, XErrorEvent*) {
+int ignoreXError(Display* /*display*/, XErrorEvent* /*error*/) {
     return 0;
 }
 

@@ -130,8 +130,8 @@ class XClient {
     void sendDeleteWindow(Window window);
     void resize(Window window, int width, int height);
 
-    // The mapped top-level window titled `title`, once it appears.
-    std::optional<Window> findWindow(const std::string& title,
+    // The mapped top-level window titled `wanted`, once it appears.
+    std::optional<Window> findWindow(const std::string& wanted,
                                      milliseconds timeout = DefaultTimeout);
     std::string title(Window window);
     Geometry geometry(Window window);

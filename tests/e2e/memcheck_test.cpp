@@ -26,7 +26,7 @@ TEST(Memcheck, ShortSessionHasNoMemoryErrors) {
                        "--tool=memcheck",
                        "--error-exitcode=99",
                        "--leak-check=no",
-                       "--suppressions=" MEMCHECK_SUPPRESSIONS,
+                       std::string("--suppressions=") + MEMCHECK_SUPPRESSIONS,
                        "--log-file=" + log};
     // Everything runs some fifty times slower under memcheck.
     options.timeout = e2e::milliseconds(60000);

@@ -29,9 +29,9 @@ std::array<Point, 4> outline(const SceneModel& model, double scaleX, double scal
     if (model.diamond) {
         corners = {{{l + half, t}, {r, t + half}, {l + half, b}, {l, t + half}}};
     }
-    for (Point& p : corners) {
-        p = {p.x * scaleX, p.y * scaleY};
-    }
+    std::transform(corners.begin(), corners.end(), corners.begin(), [&](const Point& p) {
+        return Point{p.x * scaleX, p.y * scaleY};
+    });
     return corners;
 }
 

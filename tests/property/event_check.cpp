@@ -41,9 +41,9 @@ std::string describeState(const SceneState& s) {
 std::string describeModel(const testmodel::SceneModel& m) {
     std::ostringstream text;
     text << "colour (" << m.colour.red << "," << m.colour.green << "," << m.colour.blue
-         << ") bounds (" << m.left << "," << m.top << ")-(" << m.left + m.Size << ","
-         << m.top + m.Size << ") " << (m.diamond ? "Diamond" : "Rectangle")
-         << (m.dragging ? " dragging" : "");
+         << ") bounds (" << m.left << "," << m.top << ")-(" << m.left + testmodel::SceneModel::Size
+         << "," << m.top + testmodel::SceneModel::Size << ") "
+         << (m.diamond ? "Diamond" : "Rectangle") << (m.dragging ? " dragging" : "");
     return text.str();
 }
 
@@ -54,9 +54,9 @@ std::vector<std::string> expectedFrame(const testmodel::SceneModel& m) {
            << ")";
     const int l = m.left;
     const int t = m.top;
-    const int r = l + m.Size;
-    const int b = t + m.Size;
-    const int h = m.Size / 2;
+    const int r = l + testmodel::SceneModel::Size;
+    const int b = t + testmodel::SceneModel::Size;
+    const int h = testmodel::SceneModel::Size / 2;
     const auto vertex = [](int x, int y) {
         return "glVertex2i(" + std::to_string(x) + ", " + std::to_string(y) + ")";
     };

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Static checks of the project's own C++ sources; any finding fails.
+#   lint.sh format          drift from .clang-format, in every source file
+#   lint.sh tidy BUILD-DIR  clang-tidy with .clang-tidy, using BUILD-DIR's compile commands
+#   lint.sh cppcheck        cppcheck's warning, style, performance and portability checks
+# tests/fakes is left out of the analysers: it defines GL's and GLUT's C functions with the
+# libraries' own signatures, which trips naming and style checks that do not apply to it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+sources() {
+    local folders=()
+    for folder in src tests bench; do
+        [ -d "$folder" ] && folders+=("$folder")
+    done
+    find "${folders[@]}" -name '*.cpp' -o -name '*.h' | sort
+}
+analysed() { sources | grep -v '^tests/fakes/'; }
+
+case "${1:-}" in
+    format)
+        sources | xargs clang-format --dry-run --Werror
+        ;;
+    tidy)
+        build=${2:?the build folder with compile_commands.json}
+        # Headers are checked through the files that include them (HeaderFilterRegex).
+        analysed | grep '\.cpp$' | xargs run-clang-tidy-14 -quiet -p "$build" -j "$(nproc)" \
+            >"$build/clang-tidy.log" 2>&1 || {
+            grep -E -A4 'warning:|error:' "$build/clang-tidy.log" || cat "$build/clang-tidy.log"
+            exit 1
+        }
+        ;;
+    cppcheck)
+        # Headers are analysed through the files that include them.
+        analysed | grep '\.cpp$' | xargs cppcheck --std=c++17 --language=c++ \
+            --library=googletest --library=posix \
+            --enable=warning,style,performance,portability --error-exitcode=1 --inline-suppr \
+            --quiet --suppress=missingIncludeSystem \
+            -I src -I tests/fakes -I tests/model -I tests/e2e -I tests/property -I tests/unit
+        ;;
+    *)
+        echo "usage: $0 format | tidy BUILD-DIR | cppcheck" >&2
+        exit 2
+        ;;
+esac
