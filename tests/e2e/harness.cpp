@@ -22,9 +22,6 @@ namespace e2e {
 
 namespace {
 
-// Short enough to follow a frame closely, long enough not to spin a core.
-constexpr milliseconds PollInterval{5};
-
 std::runtime_error systemError(const std::string& what) {
     return std::runtime_error(what + ": " + std::strerror(errno));
 }
@@ -72,7 +69,7 @@ void dieWithParent(pid_t parent) {
 
 }  // namespace
 
-bool pollUntil(const std::function<bool()>& done, milliseconds timeout) {
+bool pollUntil(const std::function<bool()>& done, milliseconds timeout, milliseconds interval) {
     const auto deadline = Clock::now() + timeout;
     while (true) {
         if (done()) {
@@ -81,7 +78,7 @@ bool pollUntil(const std::function<bool()>& done, milliseconds timeout) {
         if (Clock::now() >= deadline) {
             return done();
         }
-        std::this_thread::sleep_for(PollInterval);
+        std::this_thread::sleep_for(interval);
     }
 }
 
@@ -269,7 +266,8 @@ std::string XClient::title(Window window) {
     return result;
 }
 
-std::optional<Window> XClient::findWindow(const std::string& wanted, milliseconds timeout) {
+std::optional<Window> XClient::findWindow(const std::string& wanted, milliseconds timeout,
+                                          milliseconds interval) {
     std::optional<Window> found;
     pollUntil(
         [&] {
@@ -294,7 +292,7 @@ std::optional<Window> XClient::findWindow(const std::string& wanted, millisecond
             }
             return found.has_value();
         },
-        timeout);
+        timeout, interval);
     return found;
 }
 
@@ -382,6 +380,22 @@ int XClient::damageCount() {
         }
     }
     return damageCount_;
+}
+
+std::optional<Clock::time_point> XClient::awaitDamage(int seen, milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (true) {
+        if (damageCount() > seen) {
+            return Clock::now();
+        }
+        const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            return std::nullopt;
+        }
+        // Sleeps on the connection itself, so the event is seen the moment it arrives.
+        pollfd readable{ConnectionNumber(display_), POLLIN, 0};
+        poll(&readable, 1, static_cast<int>(left.count()) + 1);
+    }
 }
 
 void XClient::sendDeleteWindow(Window window) {

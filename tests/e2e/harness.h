@@ -21,8 +21,12 @@ using std::chrono::milliseconds;
 
 inline constexpr milliseconds DefaultTimeout{5000};
 
-// Calls `done` until it is true or `timeout` has passed; returns its last answer.
-bool pollUntil(const std::function<bool()>& done, milliseconds timeout = DefaultTimeout);
+inline constexpr milliseconds DefaultPollInterval{5};
+
+// Calls `done` every `interval` until it is true or `timeout` has passed; returns its last
+// answer.
+bool pollUntil(const std::function<bool()>& done, milliseconds timeout = DefaultTimeout,
+               milliseconds interval = DefaultPollInterval);
 
 // Sends SIGKILL to `pid` (when still running) and reaps it.
 void killAndReap(pid_t pid);
@@ -125,6 +129,8 @@ class XClient {
     // Counts the window's redraws: the server reports every flush to it as damage.
     void watchDamage(Window window);
     int damageCount();
+    // Blocks until the count of redraws passes `seen`; when that happened, if in time.
+    std::optional<Clock::time_point> awaitDamage(int seen, milliseconds timeout);
 
     // What a window manager sends when the user closes the window.
     void sendDeleteWindow(Window window);
@@ -132,7 +138,8 @@ class XClient {
 
     // The mapped top-level window titled `wanted`, once it appears.
     std::optional<Window> findWindow(const std::string& wanted,
-                                     milliseconds timeout = DefaultTimeout);
+                                     milliseconds timeout = DefaultTimeout,
+                                     milliseconds interval = DefaultPollInterval);
     std::string title(Window window);
     Geometry geometry(Window window);
     // The window's pixels as they are on screen now; nullopt if it cannot be read (gone).

@@ -73,7 +73,7 @@ void LiveProgram::awaitRedrawSince(int before, const std::string& what) {
     if (!paced_) {
         return;
     }
-    if (!pollUntil([&] { return redraws() > before; }, timeout_)) {
+    if (!client.awaitDamage(before, timeout_)) {
         throw std::runtime_error("no redraw after " + what);
     }
 }

@@ -1,32 +1,75 @@
 // Definitions of the library calls with C linkage and the headers' own signatures: a
-// mismatch with the real declarations is a compile error, not a silent overload.
+// mismatch with the real declarations is a compile error, not a silent overload. Calls are
+// kept as plain values in a buffer that clearing never shrinks, so recording allocates
+// nothing once warm and the benchmarks can measure the handlers through it; they are put
+// into words only when a test asks.
 #include "gl_recorder.h"
 
+#include <array>
 #include <cstdio>
 
 #include "glut_api.h"
 
 namespace {
 
-std::vector<std::string> recorded;
+enum class Function { Clear, Color3f, Begin, Vertex2i, End, Flush, PostRedisplay };
 
-std::string formatFloat(GLfloat value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-    return text;
+struct Call {
+    Function function;
+    std::array<double, 3> args;
+};
+
+std::vector<Call> recorded;
+
+void record(Function function, double a = 0.0, double b = 0.0, double c = 0.0) {
+    recorded.push_back({function, {a, b, c}});
 }
 
-std::string primitiveName(GLenum mode) {
-    return mode == GL_POLYGON ? "GL_POLYGON" : std::to_string(mode);
+std::string number(double value) {
+    std::array<char, 32> text{};
+    std::snprintf(text.data(), text.size(), "%g", value);
+    return text.data();
+}
+
+std::string describe(const Call& call) {
+    const auto& a = call.args;
+    switch (call.function) {
+        case Function::Clear:
+            return a[0] == GL_COLOR_BUFFER_BIT ? "glClear(GL_COLOR_BUFFER_BIT)"
+                                               : "glClear(" + number(a[0]) + ")";
+        case Function::Color3f:
+            return "glColor3f(" + number(a[0]) + ", " + number(a[1]) + ", " + number(a[2]) + ")";
+        case Function::Begin:
+            return a[0] == GL_POLYGON ? "glBegin(GL_POLYGON)" : "glBegin(" + number(a[0]) + ")";
+        case Function::Vertex2i:
+            return "glVertex2i(" + number(a[0]) + ", " + number(a[1]) + ")";
+        case Function::End:
+            return "glEnd()";
+        case Function::Flush:
+            return "glFlush()";
+        case Function::PostRedisplay:
+            return "glutPostRedisplay()";
+    }
+    return "?";
 }
 
 }  // namespace
 
 namespace gl_recorder {
 
-const std::vector<std::string>& calls() {
-    return recorded;
+std::vector<std::string> calls() {
+    std::vector<std::string> words;
+    words.reserve(recorded.size());
+    for (const Call& call : recorded) {
+        words.push_back(describe(call));
+    }
+    return words;
 }
+
+std::size_t count() {
+    return recorded.size();
+}
+
 void clear() {
     recorded.clear();
 }
@@ -36,33 +79,31 @@ void clear() {
 extern "C" {
 
 void GLAPIENTRY glClear(GLbitfield mask) {
-    recorded.push_back(mask == GL_COLOR_BUFFER_BIT ? "glClear(GL_COLOR_BUFFER_BIT)"
-                                                   : "glClear(" + std::to_string(mask) + ")");
+    record(Function::Clear, mask);
 }
 
 void GLAPIENTRY glColor3f(GLfloat red, GLfloat green, GLfloat blue) {
-    recorded.push_back("glColor3f(" + formatFloat(red) + ", " + formatFloat(green) + ", " +
-                       formatFloat(blue) + ")");
+    record(Function::Color3f, red, green, blue);
 }
 
 void GLAPIENTRY glBegin(GLenum mode) {
-    recorded.push_back("glBegin(" + primitiveName(mode) + ")");
+    record(Function::Begin, mode);
 }
 
 void GLAPIENTRY glVertex2i(GLint x, GLint y) {
-    recorded.push_back("glVertex2i(" + std::to_string(x) + ", " + std::to_string(y) + ")");
+    record(Function::Vertex2i, x, y);
 }
 
 void GLAPIENTRY glEnd(void) {
-    recorded.emplace_back("glEnd()");
+    record(Function::End);
 }
 
 void GLAPIENTRY glFlush(void) {
-    recorded.emplace_back("glFlush()");
+    record(Function::Flush);
 }
 
 void FGAPIENTRY glutPostRedisplay(void) {
-    recorded.emplace_back("glutPostRedisplay()");
+    record(Function::PostRedisplay);
 }
 
 }  // extern "C"
