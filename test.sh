@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 . tools/packages.sh
 
 ensure_packages cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri \
-    libx11-dev libxtst-dev libxdamage-dev libgtest-dev xvfb valgrind \
+    libx11-dev libxtst-dev libxdamage-dev libgtest-dev libbenchmark-dev xvfb valgrind \
     clang libclang-rt-14-dev libfuzzer-14-dev clang-format clang-tidy cppcheck \
     dpkg-dev file desktop-file-utils
 jobs=$(nproc)

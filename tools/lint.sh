@@ -5,6 +5,8 @@
 #   lint.sh cppcheck        cppcheck's warning, style, performance and portability checks
 # tests/fakes is left out of the analysers: it defines GL's and GLUT's C functions with the
 # libraries' own signatures, which trips naming and style checks that do not apply to it.
+# cppcheck does not know Google Benchmark, whose State is iterated through a non-const
+# reference, so its constParameter finding is off for the benchmark functions.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,6 +38,7 @@ case "${1:-}" in
             --library=googletest --library=posix \
             --enable=warning,style,performance,portability --error-exitcode=1 --inline-suppr \
             --quiet --suppress=missingIncludeSystem \
+            --suppress=constParameter:bench/handler_costs.cpp \
             -I src -I tests/fakes -I tests/model -I tests/e2e -I tests/property -I tests/unit
         ;;
     *)

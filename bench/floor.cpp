@@ -1,0 +1,64 @@
+// The floor the benchmarks measure the program against: the least a GLUT program must do to
+// show the same picture. The same display mode, window, title, clear colour and projection,
+// and the same red 50 by 50 polygon drawn at the same place every frame; "g" turns it green
+// and "r" red again. It picks nothing and drags nothing, but like the program it redraws
+// after every key, button and motion, so each figure costs the two the same frames.
+#include "glut_api.h"
+
+namespace {
+
+constexpr int windowWidth = 400;
+constexpr int windowHeight = 300;
+
+float red = 1.0F;
+float green = 0.0F;
+
+void draw() {
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor3f(red, green, 0.0F);
+    glBegin(GL_POLYGON);
+    glVertex2i(50, 50);
+    glVertex2i(100, 50);
+    glVertex2i(100, 100);
+    glVertex2i(50, 100);
+    glEnd();
+    glFlush();
+}
+
+void key(unsigned char key, int /*x*/, int /*y*/) {
+    if (key == 'g') {
+        red = 0.0F;
+        green = 1.0F;
+    } else if (key == 'r') {
+        red = 1.0F;
+        green = 0.0F;
+    }
+    glutPostRedisplay();
+}
+
+void button(int /*button*/, int /*state*/, int /*x*/, int /*y*/) {
+    glutPostRedisplay();
+}
+
+void motion(int /*x*/, int /*y*/) {
+    glutPostRedisplay();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_SINGLE | GLUT_RGB);
+    glutInitWindowPosition(50, 100);
+    glutInitWindowSize(windowWidth, windowHeight);
+    glutCreateWindow("Interactive Rectangle Program");
+    glClearColor(0.0F, 0.0F, 1.0F, 0.0F);
+    glMatrixMode(GL_PROJECTION);
+    gluOrtho2D(0.0, windowWidth, windowHeight, 0.0);
+    glutDisplayFunc(draw);
+    glutKeyboardFunc(key);
+    glutMouseFunc(button);
+    glutMotionFunc(motion);
+    glutMainLoop();
+    return 0;
+}

@@ -1,0 +1,158 @@
+#include "window_figures.h"
+
+#include <X11/keysym.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "scene_picture.h"
+
+namespace bench {
+
+namespace {
+
+using e2e::Clock;
+using e2e::milliseconds;
+
+constexpr milliseconds FineInterval{1};
+constexpr const char* Title = "Interactive Rectangle Program";
+
+double msBetween(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// utime plus stime from /proc/PID/stat, in clock ticks.
+long cpuTicks(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The command name may hold spaces; the fields are counted from the ")" that closes it.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long utime = 0;
+    long stime = 0;
+    for (int number = 3; fields >> field; ++number) {
+        if (number == 14) {
+            utime = std::stol(field);
+        } else if (number == 15) {
+            stime = std::stol(field);
+            break;
+        }
+    }
+    return utime + stime;
+}
+
+bool showsModel(e2e::XClient& client, Window window, const e2e::SceneModel& model) {
+    const auto image = client.capture(window);
+    return image && e2e::differences(*image, model).empty();
+}
+
+}  // namespace
+
+WindowFigures::WindowFigures(std::string programPath, std::string floorPath)
+    : programPath_(std::move(programPath)),
+      floorPath_(std::move(floorPath)),
+      client_(server_.displayName()) {}
+
+const std::string& WindowFigures::pathOf(Subject subject) const {
+    return subject == Subject::Program ? programPath_ : floorPath_;
+}
+
+// A window of the last run may outlive its process by a moment; the next run must not find it.
+void WindowFigures::awaitNoWindow() {
+    e2e::pollUntil([&] { return !client_.findWindow(Title, milliseconds{0}); });
+}
+
+double WindowFigures::startUpMs(Subject subject) {
+    awaitNoWindow();
+    const auto start = Clock::now();
+    e2e::ProgramProcess process({pathOf(subject), {}, server_.displayName()});
+    const auto window = client_.findWindow(Title, e2e::DefaultTimeout, FineInterval);
+    if (!window) {
+        throw std::runtime_error("no window from " + pathOf(subject));
+    }
+    const e2e::SceneModel first;
+    if (!e2e::pollUntil([&] { return showsModel(client_, *window, first); }, e2e::DefaultTimeout,
+                        FineInterval)) {
+        throw std::runtime_error("no correct first frame from " + pathOf(subject));
+    }
+    return msBetween(start, Clock::now());
+}
+
+DetailRun WindowFigures::detailRun(Subject subject, int keyPresses, int dragMotions) {
+    awaitNoWindow();
+    e2e::ProgramProcess process({pathOf(subject), {}, server_.displayName()});
+    const auto found = client_.findWindow(Title);
+    if (!found) {
+        throw std::runtime_error("no window from " + pathOf(subject));
+    }
+    const Window window = *found;
+    e2e::SceneModel model;
+    if (!e2e::pollUntil([&] { return showsModel(client_, window, model); })) {
+        throw std::runtime_error("no correct first frame from " + pathOf(subject));
+    }
+    DetailRun run;
+
+    // Idle: nothing registered should wake the program once its first frame is out.
+    const long ticksBefore = cpuTicks(process.pid());
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    run.idleTicks = cpuTicks(process.pid()) - ticksBefore;
+
+    client_.focus(window);
+    client_.watchDamage(window);
+
+    // Key to pixel: "g" and "r" by turns, so that every press changes the square's colour.
+    for (int press = 0; press < keyPresses; ++press) {
+        const bool green = press % 2 == 0;
+        const KeySym key = green ? XK_g : XK_r;
+        model.key(green ? 'g' : 'r');
+        const int seen = client_.damageCount();
+        const auto sent = Clock::now();
+        client_.fakeKey(key, true);
+        const auto drawn = client_.awaitDamage(seen, e2e::DefaultTimeout);
+        client_.fakeKey(key, false);
+        if (!drawn || !e2e::pollUntil([&] { return showsModel(client_, window, model); })) {
+            throw std::runtime_error("key press not shown by " + pathOf(subject));
+        }
+        run.keyLatencyMs.push_back(msBetween(sent, *drawn));
+    }
+
+    // Drag: grab the square at its middle, then motions as fast as XTEST takes them around a
+    // circle. Every step moves at least a pixel, so every one is an event.
+    const e2e::Geometry at = client_.geometry(window);
+    int seen = client_.damageCount();
+    client_.fakeMotion(at.x + 75, at.y + 75);
+    client_.fakeButton(1, true);
+    client_.awaitDamage(seen, e2e::DefaultTimeout);
+    e2e::SceneModel dragged = model;
+    dragged.button(testmodel::LeftButton, true, 75, 75);
+    constexpr double Pi = 3.14159265358979323846;
+    for (int step = 0; step < dragMotions; ++step) {
+        const double angle = 2.5 * Pi * step / dragMotions;
+        const int x = 200 + static_cast<int>(std::lround(100.0 * std::cos(angle)));
+        const int y = 150 + static_cast<int>(std::lround(100.0 * std::sin(angle)));
+        client_.fakeMotion(at.x + x, at.y + y);
+        dragged.motion(x, y);
+    }
+    const auto lastMotion = Clock::now();
+    // The last frame: the one after which nothing more is drawn for a quarter of a second.
+    auto lastFrame = lastMotion;
+    for (seen = client_.damageCount();; seen = client_.damageCount()) {
+        const auto frame = client_.awaitDamage(seen, milliseconds{250});
+        if (!frame) {
+            break;
+        }
+        lastFrame = *frame;
+    }
+    run.dragSettleMs = msBetween(lastMotion, lastFrame);
+    // The floor does not drag: its square must still be where it started.
+    run.dragExact = showsModel(client_, window, subject == Subject::Program ? dragged : model);
+    client_.fakeButton(1, false);
+
+    run.peakResidentKiB = e2e::processStatusKiB(process.pid(), "VmHWM").value_or(-1);
+    return run;
+}
+
+}  // namespace bench
