@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 
 #include "gl_recorder.h"
@@ -13,86 +15,49 @@
 
 namespace {
 
+struct Case {
+    const char* name;
+    void (*setUp)();
+    void (*call)();
+};
+
+void nothing() {}
+
+void pressInside() {
+    onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 75, 75);
+}
+
+// Back and forth, so the bounds stay small whole numbers however long the run.
+void dragToAndFro() {
+    static int x = 75;
+    x = x == 75 ? 76 : 75;
+    onMouseDrag(x, 75);
+}
+
+const Case Cases[] = {
+    {"onKey, colour key", nothing, [] { onKey('g', 0, 0); }},
+    {"onKey, other key", nothing, [] { onKey('x', 0, 0); }},
+    {"onMouseButton, left press inside", nothing, pressInside},
+    {"onMouseButton, left press outside", nothing,
+     [] { onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 200, 200); }},
+    // The tilt happens once; later rounds measure the press on a diamond.
+    {"onMouseButton, right press", nothing,
+     [] { onMouseButton(GLUT_RIGHT_BUTTON, GLUT_DOWN, 75, 75); }},
+    {"onMouseButton, left release", nothing,
+     [] { onMouseButton(GLUT_LEFT_BUTTON, GLUT_UP, 75, 75); }},
+    {"onMouseDrag, dragging", pressInside, dragToAndFro},
+    {"onMouseDrag, not dragging", nothing, [] { onMouseDrag(80, 80); }},
+    {"drawScene, one frame", nothing, drawScene},
+};
+
 // The recorder keeps every call until cleared; clearing keeps its buffer, so after the first
 // rounds nothing is allocated and only the handler and the fake's push remain.
-void fresh() {
+void repeatCase(benchmark::State& state, const Case& c) {
     sceneState = SceneState{};
+    c.setUp();
     gl_recorder::clear();
-}
-
-void onKeyColour(benchmark::State& state) {
-    fresh();
     for (auto _ : state) {
-        onKey('g', 0, 0);
-        gl_recorder::clear();
-    }
-}
-
-void onKeyOther(benchmark::State& state) {
-    fresh();
-    for (auto _ : state) {
-        onKey('x', 0, 0);
-        gl_recorder::clear();
-    }
-}
-
-void onMouseButtonLeftPressInside(benchmark::State& state) {
-    fresh();
-    for (auto _ : state) {
-        onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 75, 75);
-        gl_recorder::clear();
-    }
-}
-
-void onMouseButtonLeftPressOutside(benchmark::State& state) {
-    fresh();
-    for (auto _ : state) {
-        onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 200, 200);
-        gl_recorder::clear();
-    }
-}
-
-void onMouseButtonRightPressInside(benchmark::State& state) {
-    fresh();
-    for (auto _ : state) {
-        // The tilt happens once; later rounds measure the press on a diamond.
-        onMouseButton(GLUT_RIGHT_BUTTON, GLUT_DOWN, 75, 75);
-        gl_recorder::clear();
-    }
-}
-
-void onMouseButtonLeftRelease(benchmark::State& state) {
-    fresh();
-    for (auto _ : state) {
-        onMouseButton(GLUT_LEFT_BUTTON, GLUT_UP, 75, 75);
-        gl_recorder::clear();
-    }
-}
-
-void onMouseDragDragging(benchmark::State& state) {
-    fresh();
-    onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 75, 75);
-    int x = 75;
-    for (auto _ : state) {
-        // Back and forth, so the bounds stay small whole numbers.
-        x = x == 75 ? 76 : 75;
-        onMouseDrag(x, 75);
-        gl_recorder::clear();
-    }
-}
-
-void onMouseDragIdle(benchmark::State& state) {
-    fresh();
-    for (auto _ : state) {
-        onMouseDrag(80, 80);
-        gl_recorder::clear();
-    }
-}
-
-void drawSceneFrame(benchmark::State& state) {
-    fresh();
-    for (auto _ : state) {
-        drawScene();
+        c.call();
         gl_recorder::clear();
     }
 }
@@ -117,29 +82,19 @@ class Collector : public benchmark::BenchmarkReporter {
 namespace bench {
 
 std::vector<HandlerCost> measureHandlerCosts() {
-    const std::vector<std::pair<const char*, void (*)(benchmark::State&)>> cases = {
-        {"onKey, colour key", onKeyColour},
-        {"onKey, other key", onKeyOther},
-        {"onMouseButton, left press inside", onMouseButtonLeftPressInside},
-        {"onMouseButton, left press outside", onMouseButtonLeftPressOutside},
-        {"onMouseButton, right press", onMouseButtonRightPressInside},
-        {"onMouseButton, left release", onMouseButtonLeftRelease},
-        {"onMouseDrag, dragging", onMouseDragDragging},
-        {"onMouseDrag, not dragging", onMouseDragIdle},
-        {"drawScene, one frame", drawSceneFrame},
-    };
-    for (const auto& [name, function] : cases) {
-        benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kNanosecond)->Repetitions(5);
+    for (const Case& c : Cases) {
+        benchmark::RegisterBenchmark(c.name, repeatCase, c)
+            ->Unit(benchmark::kNanosecond)
+            ->Repetitions(5);
     }
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::ClearRegisteredBenchmarks();
 
-    std::vector<HandlerCost> result;
-    result.reserve(cases.size());
-    for (const auto& [name, function] : cases) {
-        result.push_back({name, collector.costs[name]});
-    }
+    std::vector<HandlerCost> result(std::size(Cases));
+    std::transform(std::begin(Cases), std::end(Cases), result.begin(), [&](const Case& c) {
+        return HandlerCost{c.name, collector.costs[c.name]};
+    });
     return result;
 }
 

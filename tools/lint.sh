@@ -39,6 +39,7 @@ case "${1:-}" in
             --enable=warning,style,performance,portability --error-exitcode=1 --inline-suppr \
             --quiet --suppress=missingIncludeSystem \
             --suppress=constParameter:bench/handler_costs.cpp \
+            --suppress=constParameterCallback:bench/handler_costs.cpp \
             -I src -I tests/fakes -I tests/model -I tests/e2e -I tests/property -I tests/unit
         ;;
     *)

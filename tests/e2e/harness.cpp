@@ -58,13 +58,46 @@ int ignoreXError(Display* /*display*/, XErrorEvent* /*error*/) {
     return 0;
 }
 
-// In a child between fork and exec: the child dies with the test process, so not even a
-// crashed test leaves a server or a program behind.
-void dieWithParent(pid_t parent) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent) {
+std::vector<std::string> currentEnvironment() {
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        variables.emplace_back(*entry);
+    }
+    return variables;
+}
+
+// Forks and execs `words` (the first looked up in PATH) with `environment`, standard input
+// from /dev/null and standard output and error to the files named. `inherited`, unless -1,
+// stays open in the child. The child dies with the test process, so not even a crashed test
+// leaves a server or a program behind.
+pid_t spawn(std::vector<std::string> words, std::vector<std::string> environment,
+            const std::string& outPath, const std::string& errPath, int inherited = -1) {
+    // Everything the child needs is made before fork: after it only async-signal-safe calls.
+    const auto argv = argvOf(words);
+    const auto envp = argvOf(environment);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid < 0) {
+        throw systemError("fork");
+    }
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) {
+            _exit(127);
+        }
+        if (inherited >= 0) {
+            fcntl(inherited, F_SETFD, 0);
+        }
+        const int in = open("/dev/null", O_RDONLY);
+        const int out = open(outPath.c_str(), O_WRONLY | O_TRUNC);
+        const int err = open(errPath.c_str(), O_WRONLY | O_TRUNC);
+        dup2(in, STDIN_FILENO);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        execvpe(argv.front(), argv.data(), envp.data());
         _exit(127);
     }
+    return pid;
 }
 
 }  // namespace
@@ -96,26 +129,10 @@ XvfbServer::XvfbServer() {
     if (pipe2(fds, O_CLOEXEC) != 0) {
         throw systemError("pipe2");
     }
-    std::vector<std::string> words{"Xvfb",      "-displayfd", std::to_string(fds[1]),
-                                   "-screen",   "0",          "1024x768x24",
-                                   "-nolisten", "tcp",        "-noreset"};
-    const auto argv = argvOf(words);
-    const pid_t parent = getpid();
-    pid_ = fork();
-    if (pid_ < 0) {
-        throw systemError("fork");
-    }
-    if (pid_ == 0) {
-        dieWithParent(parent);
-        // Only the write end goes to Xvfb, which writes its display number there when ready.
-        fcntl(fds[1], F_SETFD, 0);
-        const int devNull = open("/dev/null", O_RDWR);
-        dup2(devNull, STDIN_FILENO);
-        dup2(devNull, STDOUT_FILENO);
-        dup2(devNull, STDERR_FILENO);
-        execvp("Xvfb", argv.data());
-        _exit(127);
-    }
+    // Only the write end goes to Xvfb, which writes its display number there when ready.
+    pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+                  "-nolisten", "tcp", "-noreset"},
+                 currentEnvironment(), "/dev/null", "/dev/null", fds[1]);
     close(fds[1]);
 
     std::string number;
@@ -152,11 +169,10 @@ ProgramProcess::ProgramProcess(const Options& options)
     words.insert(words.end(), options.args.begin(), options.args.end());
 
     std::vector<std::string> env;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string variable = *entry;
+    for (std::string& variable : currentEnvironment()) {
         if (variable.rfind("DISPLAY=", 0) != 0 &&
             variable.rfind("LIBGL_ALWAYS_SOFTWARE=", 0) != 0) {
-            env.push_back(variable);
+            env.push_back(std::move(variable));
         }
     }
     if (options.display) {
@@ -165,24 +181,7 @@ ProgramProcess::ProgramProcess(const Options& options)
     // Mesa's software rasteriser: the same pixels on every machine, GPU or not.
     env.emplace_back("LIBGL_ALWAYS_SOFTWARE=1");
 
-    const auto argv = argvOf(words);
-    const auto envp = argvOf(env);
-    const pid_t parent = getpid();
-    pid_ = fork();
-    if (pid_ < 0) {
-        throw systemError("fork");
-    }
-    if (pid_ == 0) {
-        dieWithParent(parent);
-        const int in = open("/dev/null", O_RDONLY);
-        const int out = open(outPath_.c_str(), O_WRONLY | O_TRUNC);
-        const int err = open(errPath_.c_str(), O_WRONLY | O_TRUNC);
-        dup2(in, STDIN_FILENO);
-        dup2(out, STDOUT_FILENO);
-        dup2(err, STDERR_FILENO);
-        execve(words.front().c_str(), argv.data(), envp.data());
-        _exit(127);
-    }
+    pid_ = spawn(std::move(words), std::move(env), outPath_, errPath_);
 }
 
 ProgramProcess::~ProgramProcess() {
