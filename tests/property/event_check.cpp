@@ -9,6 +9,7 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "scene/draw_scene.h"
+#include "scene_state_text.h"
 
 namespace property {
 
@@ -20,22 +21,6 @@ bool operator==(const testmodel::ShapeColour& a, const testmodel::ShapeColour& b
 
 bool whole(float value) {
     return std::floor(value) == value;
-}
-
-bool sameState(const SceneState& a, const SceneState& b) {
-    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.left == b.left &&
-           a.top == b.top && a.right == b.right && a.bottom == b.bottom &&
-           a.shapeMode == b.shapeMode && a.dragging == b.dragging && a.lastMouseX == b.lastMouseX &&
-           a.lastMouseY == b.lastMouseY;
-}
-
-std::string describeState(const SceneState& s) {
-    std::ostringstream text;
-    text << "colour (" << s.red << "," << s.green << "," << s.blue << ") bounds (" << s.left << ","
-         << s.top << ")-(" << s.right << "," << s.bottom << ") "
-         << (s.shapeMode == ShapeMode::Diamond ? "Diamond" : "Rectangle")
-         << (s.dragging ? " dragging" : "");
-    return text.str();
 }
 
 std::string describeModel(const testmodel::SceneModel& m) {
@@ -131,7 +116,7 @@ std::optional<std::string> Checker::step(const Event& e) {
         return "the handler did not make exactly one redisplay request and nothing else";
     }
     if (s.right - s.left != 50.0F || s.bottom - s.top != 50.0F || !whole(s.left) || !whole(s.top)) {
-        return "the bounds are no longer a whole 50 by 50: " + describeState(s);
+        return "the bounds are no longer a whole 50 by 50: " + describe(s);
     }
     if (before.shapeMode == ShapeMode::Diamond && s.shapeMode != ShapeMode::Diamond) {
         return "the diamond turned back into a rectangle";
@@ -140,7 +125,7 @@ std::optional<std::string> Checker::step(const Event& e) {
     if (!(colour == testmodel::ShapeColour{1.0F, 0.0F, 0.0F} ||
           colour == testmodel::ShapeColour{0.0F, 1.0F, 0.0F} ||
           colour == testmodel::ShapeColour{0.0F, 0.0F, 0.5F})) {
-        return "the colour is none of the key colours: " + describeState(s);
+        return "the colour is none of the key colours: " + describe(s);
     }
     if (!before.dragging && s.dragging) {
         const bool leftPress =
@@ -157,7 +142,7 @@ std::optional<std::string> Checker::step(const Event& e) {
     const SceneState snapshot = sceneState;
     gl_recorder::clear();
     drawScene();
-    if (!sameState(snapshot, sceneState)) {
+    if (!(snapshot == sceneState)) {
         return "drawing changed the state";
     }
     if (gl_recorder::calls() != expectedFrame(model_)) {
@@ -170,8 +155,7 @@ std::optional<std::string> Checker::step(const Event& e) {
         (s.shapeMode == ShapeMode::Diamond) == model_.diamond && s.dragging == model_.dragging &&
         (!s.dragging || (s.lastMouseX == model_.lastX && s.lastMouseY == model_.lastY));
     if (!sameAsModel) {
-        return "the state " + describeState(s) + " differs from the model's " +
-               describeModel(model_);
+        return "the state " + describe(s) + " differs from the model's " + describeModel(model_);
     }
     return std::nullopt;
 }

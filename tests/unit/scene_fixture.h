@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,21 +13,7 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "scene/scene_state.h"
-
-inline bool operator==(const SceneState& a, const SceneState& b) {
-    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.left == b.left &&
-           a.top == b.top && a.right == b.right && a.bottom == b.bottom &&
-           a.shapeMode == b.shapeMode && a.dragging == b.dragging && a.lastMouseX == b.lastMouseX &&
-           a.lastMouseY == b.lastMouseY;
-}
-
-inline void PrintTo(const SceneState& s, std::ostream* os) {
-    *os << "{colour " << s.red << "," << s.green << "," << s.blue << " bounds " << s.left << ","
-        << s.top << "-" << s.right << "," << s.bottom << " "
-        << (s.shapeMode == ShapeMode::Diamond ? "Diamond" : "Rectangle")
-        << (s.dragging ? " dragging" : "") << " last " << s.lastMouseX << "," << s.lastMouseY
-        << "}";
-}
+#include "scene_state_text.h"
 
 // The scene with its bounds moved as a whole by (dx, dy) from the initial square.
 inline SceneState movedBy(SceneState s, float dx, float dy) {
