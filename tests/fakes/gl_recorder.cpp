@@ -5,6 +5,7 @@
 // into words only when a test asks.
 #include "gl_recorder.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -12,17 +13,13 @@
 
 namespace {
 
-enum class Function { Clear, Color3f, Begin, Vertex2i, End, Flush, PostRedisplay };
+using gl_recorder::Call;
+using gl_recorder::Function;
 
-struct Call {
-    Function function;
-    std::array<double, 3> args;
-};
-
-std::vector<Call> recorded;
+std::vector<Call> recordedCalls;
 
 void record(Function function, double a = 0.0, double b = 0.0, double c = 0.0) {
-    recorded.push_back({function, {a, b, c}});
+    recordedCalls.push_back({function, {a, b, c}});
 }
 
 std::string number(double value) {
@@ -57,21 +54,18 @@ std::string describe(const Call& call) {
 
 namespace gl_recorder {
 
+const std::vector<Call>& recorded() {
+    return recordedCalls;
+}
+
 std::vector<std::string> calls() {
-    std::vector<std::string> words;
-    words.reserve(recorded.size());
-    for (const Call& call : recorded) {
-        words.push_back(describe(call));
-    }
+    std::vector<std::string> words(recordedCalls.size());
+    std::transform(recordedCalls.begin(), recordedCalls.end(), words.begin(), describe);
     return words;
 }
 
-std::size_t count() {
-    return recorded.size();
-}
-
 void clear() {
-    recorded.clear();
+    recordedCalls.clear();
 }
 
 }  // namespace gl_recorder

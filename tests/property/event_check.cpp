@@ -32,28 +32,28 @@ std::string describeModel(const testmodel::SceneModel& m) {
     return text.str();
 }
 
-// The frame the model implies, in the fake's words.
-std::vector<std::string> expectedFrame(const testmodel::SceneModel& m) {
-    std::ostringstream colour;
-    colour << "glColor3f(" << m.colour.red << ", " << m.colour.green << ", " << m.colour.blue
-           << ")";
-    const int l = m.left;
-    const int t = m.top;
-    const int r = l + testmodel::SceneModel::Size;
-    const int b = t + testmodel::SceneModel::Size;
-    const int h = testmodel::SceneModel::Size / 2;
-    const auto vertex = [](int x, int y) {
-        return "glVertex2i(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+// The frame the model implies, as the fake records it.
+std::vector<gl_recorder::Call> expectedFrame(const testmodel::SceneModel& m) {
+    using gl_recorder::Function;
+    const double l = m.left;
+    const double t = m.top;
+    const double r = l + testmodel::SceneModel::Size;
+    const double b = t + testmodel::SceneModel::Size;
+    const double h = testmodel::SceneModel::Size / 2.0;
+    const auto vertex = [](double x, double y) {
+        return gl_recorder::Call{Function::Vertex2i, {x, y, 0.0}};
     };
-    std::vector<std::string> frame{"glClear(GL_COLOR_BUFFER_BIT)", colour.str(),
-                                   "glBegin(GL_POLYGON)"};
+    std::vector<gl_recorder::Call> frame{
+        {Function::Clear, {GL_COLOR_BUFFER_BIT, 0.0, 0.0}},
+        {Function::Color3f, {m.colour.red, m.colour.green, m.colour.blue}},
+        {Function::Begin, {GL_POLYGON, 0.0, 0.0}}};
     if (m.diamond) {
         frame.insert(frame.end(),
                      {vertex(l + h, t), vertex(r, t + h), vertex(r - h, b), vertex(l, b - h)});
     } else {
         frame.insert(frame.end(), {vertex(l, t), vertex(r, t), vertex(r, b), vertex(l, b)});
     }
-    frame.insert(frame.end(), {"glEnd()", "glFlush()"});
+    frame.insert(frame.end(), {{Function::End, {}}, {Function::Flush, {}}});
     return frame;
 }
 
@@ -112,7 +112,8 @@ std::optional<std::string> Checker::step(const Event& e) {
     applyToModel(model_, e);
     const SceneState& s = sceneState;
 
-    if (gl_recorder::calls() != std::vector<std::string>{"glutPostRedisplay()"}) {
+    const auto& calls = gl_recorder::recorded();
+    if (calls.size() != 1 || calls.front().function != gl_recorder::Function::PostRedisplay) {
         return "the handler did not make exactly one redisplay request and nothing else";
     }
     if (s.right - s.left != 50.0F || s.bottom - s.top != 50.0F || !whole(s.left) || !whole(s.top)) {
@@ -145,8 +146,13 @@ std::optional<std::string> Checker::step(const Event& e) {
     if (!(snapshot == sceneState)) {
         return "drawing changed the state";
     }
-    if (gl_recorder::calls() != expectedFrame(model_)) {
-        return "the frame differs from the model's; the model: " + describeModel(model_);
+    if (gl_recorder::recorded() != expectedFrame(model_)) {
+        std::string drawn;
+        for (const std::string& call : gl_recorder::calls()) {
+            drawn += " " + call;
+        }
+        return "the frame differs from the model's; the model: " + describeModel(model_) +
+               "; drawn:" + drawn;
     }
 
     const bool sameAsModel =
