@@ -3,11 +3,10 @@
 # go to the program, which hands them to GLUT (-display, -geometry, ...).
 set -euo pipefail
 cd "$(dirname "$0")"
-. tools/packages.sh
+. tools/common.sh
 
-ensure_packages cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri
-quietly cmake --preset release
-quietly cmake --build --preset release --parallel "$(nproc)"
+ensure_packages "${BuildPackages[@]}"
+build_preset release
 
 if [ -z "${DISPLAY:-}" ]; then
     echo "run.sh: no display (DISPLAY is unset); run it in a desktop session, or headless with: xvfb-run ./run.sh" >&2

@@ -6,21 +6,17 @@
 # line printed.
 set -euo pipefail
 cd "$(dirname "$0")"
-. tools/packages.sh
+. tools/common.sh
 
-ensure_packages cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri \
-    libx11-dev libxtst-dev libxdamage-dev libgtest-dev libbenchmark-dev xvfb valgrind \
-    clang libclang-rt-14-dev libfuzzer-14-dev clang-format clang-tidy cppcheck \
-    dpkg-dev file desktop-file-utils
-jobs=$(nproc)
+# Beyond the harness: valgrind, clang's fuzzer runtime, the linters, and what the package
+# test uses.
+ensure_packages "${HarnessPackages[@]}" valgrind clang libclang-rt-14-dev libfuzzer-14-dev \
+    clang-format clang-tidy cppcheck dpkg-dev file desktop-file-utils
 
-quietly cmake --preset test
-quietly cmake --build --preset test --parallel "$jobs"
-quietly cmake --preset asan
-quietly cmake --build --preset asan --parallel "$jobs"
+build_preset test
+build_preset asan
 if command -v clang++ >/dev/null; then
-    quietly cmake --preset fuzz
-    quietly cmake --build --preset fuzz --parallel "$jobs"
+    build_preset fuzz
 fi
 
 ctest --preset asan --no-label-summary

@@ -3,12 +3,10 @@
 # square dragged and turned green, and the diamond.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. tools/packages.sh
+. tools/common.sh
 
-ensure_packages cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri \
-    libx11-dev libxtst-dev libxdamage-dev libgtest-dev xvfb imagemagick
-quietly cmake --preset test
-quietly cmake --build --preset test --target e2e_screenshots --parallel "$(nproc)"
+ensure_packages "${HarnessPackages[@]}" imagemagick
+build_preset test e2e_screenshots
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -1,0 +1,54 @@
+# Sourced by the scripts at the repository root: the Debian packages each kind of build
+# needs, installing the missing ones, and building a preset quietly.
+
+# The program alone (the release preset).
+BuildPackages=(cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri)
+# Everything under tests/ and bench/ as well (the test and bench presets), and the X server
+# the end-to-end harness starts.
+HarnessPackages=("${BuildPackages[@]}" libx11-dev libxtst-dev libxdamage-dev libgtest-dev
+    libbenchmark-dev xvfb)
+
+# Installs the named packages that are missing, with one `apt-get update` first, and says
+# nothing when all are there already.
+ensure_packages() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$package")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo=(sudo)
+    fi
+    echo "Installing ${missing[*]}" >&2
+    "${sudo[@]}" apt-get update -qq >/dev/null
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# Runs a command with its output held back, and shows that output only if it fails.
+quietly() {
+    local log
+    log=$(mktemp)
+    if ! "$@" >"$log" 2>&1; then
+        cat "$log" >&2
+        rm -f "$log"
+        return 1
+    fi
+    rm -f "$log"
+}
+
+# Configures and builds a preset (and only the targets named, if any), showing the output
+# only if a step fails.
+build_preset() {
+    local preset=$1
+    shift
+    local targets=()
+    [ $# -gt 0 ] && targets=(--target "$@")
+    quietly cmake --preset "$preset"
+    quietly cmake --build --preset "$preset" "${targets[@]}" --parallel "$(nproc)"
+}
