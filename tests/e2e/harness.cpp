@@ -33,13 +33,6 @@ std::vector<char*> argvOf(std::vector<std::string>& words) {
     return argv;
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string makeTempFile(const char* stem) {
     const char* folder = std::getenv("TMPDIR");
     std::string path = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/" +
@@ -101,6 +94,13 @@ pid_t spawn(std::vector<std::string> words, std::vector<std::string> environment
 }
 
 }  // namespace
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 bool pollUntil(const std::function<bool()>& done, milliseconds timeout, milliseconds interval) {
     const auto deadline = Clock::now() + timeout;

@@ -28,6 +28,9 @@ inline constexpr milliseconds DefaultPollInterval{5};
 bool pollUntil(const std::function<bool()>& done, milliseconds timeout = DefaultTimeout,
                milliseconds interval = DefaultPollInterval);
 
+// The whole of a file, or nothing if it cannot be read.
+std::string readFile(const std::string& path);
+
 // Sends SIGKILL to `pid` (when still running) and reaps it.
 void killAndReap(pid_t pid);
 

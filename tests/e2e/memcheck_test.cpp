@@ -5,19 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 
 #include "program_fixture.h"
 
 namespace {
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(Memcheck, ShortSessionHasNoMemoryErrors) {
     const std::string log = ::testing::TempDir() + "memcheck-" + std::to_string(getpid()) + ".log";
@@ -47,11 +39,10 @@ TEST(Memcheck, ShortSessionHasNoMemoryErrors) {
     app.client.sendDeleteWindow(app.window);
     const auto status = app.program.waitForExit(options.timeout);
     ASSERT_TRUE(status) << "still running after the window was closed";
-    const std::string report = readAll(log);
+    const std::string report = e2e::readFile(log);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << report;
     EXPECT_NE(report.find("ERROR SUMMARY: 0 errors"), std::string::npos) << report;
-    EXPECT_EQ(app.program.standardOutput(), "");
-    EXPECT_EQ(app.program.standardError(), "");
+    expectSilent(app.program);
     std::remove(log.c_str());
 }
 

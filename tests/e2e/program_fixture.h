@@ -8,6 +8,21 @@
 
 #include "live_program.h"
 
+// Where and how the program's window opens, whatever the command line.
+inline void expectStartUpWindow(e2e::LiveProgram& app) {
+    EXPECT_EQ(app.client.title(app.window), e2e::WindowTitle);
+    EXPECT_EQ(app.geometry.x, 50);
+    EXPECT_EQ(app.geometry.y, 100);
+    EXPECT_EQ(app.geometry.width, 400);
+    EXPECT_EQ(app.geometry.height, 300);
+}
+
+// The program prints nothing, whatever happens.
+inline void expectSilent(const e2e::ProgramProcess& program) {
+    EXPECT_EQ(program.standardOutput(), "");
+    EXPECT_EQ(program.standardError(), "");
+}
+
 class ProgramTest : public ::testing::Test {
   protected:
     void SetUp() override { app.emplace(); }
@@ -15,8 +30,7 @@ class ProgramTest : public ::testing::Test {
     void TearDown() override {
         if (app) {
             EXPECT_TRUE(app->program.running());
-            EXPECT_EQ(app->program.standardOutput(), "");
-            EXPECT_EQ(app->program.standardError(), "");
+            expectSilent(app->program);
         }
     }
 

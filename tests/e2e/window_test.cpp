@@ -9,14 +9,6 @@
 
 namespace {
 
-void expectStartUpWindow(e2e::LiveProgram& app) {
-    EXPECT_EQ(app.client.title(app.window), "Interactive Rectangle Program");
-    EXPECT_EQ(app.geometry.x, 50);
-    EXPECT_EQ(app.geometry.y, 100);
-    EXPECT_EQ(app.geometry.width, 400);
-    EXPECT_EQ(app.geometry.height, 300);
-}
-
 TEST(Window, CommandLineLeavesWindowAndBehaviourUnchanged) {
     const std::vector<std::vector<std::string>> commandLines = {
         {},
@@ -38,8 +30,7 @@ TEST(Window, CommandLineLeavesWindowAndBehaviourUnchanged) {
         app.release(Button1);
         EXPECT_EQ(app.awaitModelPicture(), "");
         EXPECT_TRUE(app.program.running());
-        EXPECT_EQ(app.program.standardOutput(), "");
-        EXPECT_EQ(app.program.standardError(), "");
+        expectSilent(app.program);
     }
 }
 
@@ -50,8 +41,7 @@ TEST(Window, ClosingTheWindowEndsTheProcessWithStatusZero) {
     ASSERT_TRUE(status) << "still running after the window was closed";
     EXPECT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 0);
-    EXPECT_EQ(app.program.standardOutput(), "");
-    EXPECT_EQ(app.program.standardError(), "");
+    expectSilent(app.program);
 }
 
 TEST(Window, WithoutADisplayOnlyGlutSpeaksAndTheExitStatusIsNonZero) {
