@@ -9,9 +9,11 @@ cd "$(dirname "$0")"
 . tools/common.sh
 
 # Beyond the harness: valgrind, clang's fuzzer runtime, the linters, and what the package
-# test uses.
+# test checks the package with (lintian, blhc, hardening-check from devscripts, man, and
+# AppStream's validator and catalog generator).
 ensure_packages "${HarnessPackages[@]}" valgrind clang libclang-rt-14-dev libfuzzer-14-dev \
-    clang-format clang-tidy cppcheck dpkg-dev file desktop-file-utils
+    clang-format clang-tidy cppcheck dpkg-dev file desktop-file-utils lintian blhc devscripts \
+    man-db appstream appstream-compose
 
 build_preset test
 build_preset asan

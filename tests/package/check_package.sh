@@ -1,46 +1,111 @@
 #!/usr/bin/env bash
-# Builds the Debian package from this build tree, checks its control data and file list,
-# unpacks it into a scratch root, and runs the unpacked program through the end-to-end
-# first-frame check.
-# Usage: check_package.sh CPACK CPACK-CONFIG E2E-TESTS
+# Builds the Debian package twice, with ./package.sh, from two copies of the source in two
+# folders, and checks what a distribution checks: the same bytes both times, lintian silent,
+# Debian's hardening flags in effect, the versions in agreement, the man page, the AppStream
+# metadata and the desktop entry valid; then unpacks it and runs the unpacked program
+# through the end-to-end first-frame check.
+# Usage: check_package.sh SOURCE-DIR PROJECT-VERSION E2E-TESTS
 set -euo pipefail
-cpack=$1 config=$2 e2e=$3
+source=$1 version=$2 e2e=$3
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-
-"$cpack" --config "$config" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 || {
-    cat "$scratch/cpack.log"
-    exit 1
-}
-deb=$(find "$scratch/out" -maxdepth 1 -name '*.deb' | head -n 1)
-[ -n "$deb" ] || { echo "cpack made no .deb"; cat "$scratch/cpack.log"; exit 1; }
-
 fail() { echo "FAIL: $*"; exit 1; }
+
+for copy in one two; do
+    mkdir "$scratch/$copy"
+    tar -C "$source" --exclude=./build --exclude=./.git -c . | tar -C "$scratch/$copy" -x
+    "$scratch/$copy/package.sh" >/dev/null
+done
+deb=$(find "$scratch/one/build/release" -maxdepth 1 -name '*.deb')
+other=$(find "$scratch/two/build/release" -maxdepth 1 -name '*.deb')
+[ -n "$deb" ] || fail "package.sh made no .deb"
+cmp "$deb" "$other" || fail "two builds of the same source in two folders differ"
 
 info=$(dpkg-deb -I "$deb")
 echo "$info"
 field() { printf '%s\n' "$info" | sed -n "s/^ $1: //p"; }
 [ "$(field Package)" = interactive-rectangle ] || fail "package name"
-[[ "$(field Version)" =~ ^[0-9]+\.[0-9]+\.[0-9]+ ]] || fail "version"
 [ -n "$(field Maintainer)" ] || fail "no maintainer"
-[ -n "$(field Description)" ] || fail "no description"
 depends=$(field Depends)
 for library in libc6 libglut libglu libgl1-mesa-dri; do
     [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
 [[ "$depends" =~ (libopengl0|libgl1[^-]|libgl1$) ]] || fail "Depends names no OpenGL library: $depends"
 
+# One version everywhere, and one release date for the changelog and the AppStream release.
+changelog=$source/packaging/changelog
+metainfo=$source/packaging/interactive-rectangle.metainfo.xml.in
+release=$(grep -o '<release [^>]*>' "$metainfo" | head -n 1)
+released=$(date -u -d "@$(dpkg-parsechangelog -l "$changelog" -S Timestamp)" +%F)
+man_header=$(grep '^\.TH ' "$source/packaging/interactive-rectangle.1")
+echo "CMake $version; package $(field Version); changelog $(dpkg-parsechangelog -l "$changelog" -S Version) of $released; AppStream $release; man page $man_header"
+[ "$(field Version)" = "$version" ] || fail "the package's Version is not the project's $version"
+[ "$(dpkg-parsechangelog -l "$changelog" -S Version)" = "$version" ] || fail "changelog version"
+[[ "$release" == *"version=\"$version\""* ]] || fail "the newest AppStream release is not $version"
+[[ "$release" == *"date=\"$released\""* ]] || fail "the AppStream release date is not the changelog's"
+[[ "$man_header" == *"interactive-rectangle $version"* ]] || fail "the man page names another version"
+
 files=$(dpkg-deb -c "$deb" | awk '{print $6}')
 echo "$files"
 for wanted in ./usr/bin/interactive-rectangle \
     ./usr/share/applications/interactive-rectangle.desktop \
-    ./usr/share/icons/hicolor/scalable/apps/interactive-rectangle.svg; do
+    ./usr/share/icons/hicolor/scalable/apps/interactive-rectangle.svg \
+    ./usr/share/man/man1/interactive-rectangle.1.gz \
+    ./usr/share/doc/interactive-rectangle/copyright \
+    ./usr/share/doc/interactive-rectangle/changelog.gz; do
     grep -qx "$wanted" <<<"$files" || fail "missing $wanted"
 done
+grep -q '^\./usr/share/metainfo/.*\.metainfo\.xml$' <<<"$files" || fail "no AppStream metadata"
+[ -z "$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E 'preinst|postinst|prerm|postrm')" ] ||
+    fail "maintainer scripts: Debian's triggers already update the desktop and icon caches"
+
+# Any tag at all, pedantic, informational or experimental, fails.
+tags=$(lintian --pedantic --display-info --display-experimental "$deb" 2>"$scratch/lintian.err") ||
+    { cat "$scratch/lintian.err"; fail "lintian did not run"; }
+[ -z "$tags" ] || { echo "$tags"; fail "lintian reports tags"; }
+
+# blhc reads the compile commands as the build log that dpkg-buildpackage would have written;
+# the link flags show in the binary (below).
+{
+    echo "dpkg-buildpackage: info: host architecture $(dpkg --print-architecture)"
+    sed -n 's/^ *"command": "\(.*\)",$/\1/p' "$scratch/one/build/release/compile_commands.json"
+} >"$scratch/compile.log"
+blhc "$scratch/compile.log" || fail "blhc: Debian's build flags are missing"
 
 dpkg -x "$deb" "$scratch/root"
+program=$scratch/root/usr/bin/interactive-rectangle
+[ -x "$program" ] || fail "the program is not executable"
+hardening=$(hardening-check "$program" || true)
+echo "$hardening"
+for feature in 'Position Independent Executable: yes' 'Read-only relocations: yes' \
+    'Immediate binding: yes'; do
+    grep -q "$feature" <<<"$hardening" || fail "hardening-check: not '$feature'"
+done
+grep -q 'Fortify Source functions: no' <<<"$hardening" && fail "fortify is off"
+sections=$(readelf -SW "$program")
+grep -qE ' \.(comment|note|debug_[a-z]+) ' <<<"$sections" &&
+    fail "the binary keeps .comment, .note or debug sections"
+
 desktop-file-validate "$scratch/root/usr/share/applications/interactive-rectangle.desktop" ||
     fail "desktop entry"
-[ -x "$scratch/root/usr/bin/interactive-rectangle" ] || fail "the program is not executable"
-RECT_PROGRAM="$scratch/root/usr/bin/interactive-rectangle" "$e2e" --gtest_filter='Smoke.*'
+warnings=$(MANWIDTH=80 man --warnings -l "$scratch/root/usr/share/man/man1/interactive-rectangle.1.gz" 2>&1 >/dev/null)
+[ -z "$warnings" ] || { echo "$warnings"; fail "man page warnings"; }
+appstreamcli validate-tree --pedantic --no-net "$scratch/root" || fail "AppStream metadata"
+# A distribution's catalog generator, run on the unpacked tree, must find the component and
+# join it with its desktop entry and icon, as a software centre will show it.
+appstreamcli compose --no-net --origin=check --result-root="$scratch/catalog" "$scratch/root" \
+    >"$scratch/compose.log" 2>&1 || { cat "$scratch/compose.log"; fail "appstreamcli compose"; }
+catalog=$(zcat "$scratch"/catalog/usr/share/swcatalog/xml/*.xml.gz)
+id=$(sed -n 's|.*<id>\(.*\)</id>.*|\1|p' "$scratch"/root/usr/share/metainfo/*.metainfo.xml)
+for wanted in "<id>$id</id>" '<launchable type="desktop-id">interactive-rectangle.desktop' \
+    '<icon type="cached"' '<category>Graphics</category>'; do
+    grep -qF "$wanted" <<<"$catalog" || { cat "$scratch/compose.log"; fail "the catalog lacks $wanted"; }
+done
+
+# cmake --install puts the same compressed man page in place as the package.
+cmake --install "$scratch/one/build/release" --prefix "$scratch/installed" >/dev/null
+[ -f "$scratch/installed/share/man/man1/interactive-rectangle.1.gz" ] ||
+    fail "cmake --install put no compressed man page"
+
+RECT_PROGRAM=$program "$e2e" --gtest_filter='Smoke.*'
