@@ -101,7 +101,7 @@ DetailRun WindowFigures::detailRun(Subject subject, int keyPresses, int dragMoti
     run.idleTicks = cpuTicks(process.pid()) - ticksBefore;
 
     client_.focus(window);
-    client_.watchDamage(window);
+    client_.watchWindow(window);
 
     // Key to pixel: "g" and "r" by turns, so that every press changes the square's colour.
     for (int press = 0; press < keyPresses; ++press) {

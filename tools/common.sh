@@ -7,6 +7,8 @@ BuildPackages=(cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libgl1-m
 # the end-to-end harness starts.
 HarnessPackages=("${BuildPackages[@]}" libx11-dev libxtst-dev libxdamage-dev libgtest-dev
     libbenchmark-dev xvfb)
+# The desktops the end-to-end suite also runs on: openbox, and weston with Xwayland.
+DesktopPackages=(openbox weston xwayland)
 
 # Installs the named packages that are missing, with one `apt-get update` first, and says
 # nothing when all are there already.

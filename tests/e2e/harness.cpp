@@ -1,5 +1,7 @@
 #include "harness.h"
 
+#include <GL/glx.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
@@ -13,6 +15,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -33,30 +36,10 @@ std::vector<char*> argvOf(std::vector<std::string>& words) {
     return argv;
 }
 
-std::string makeTempFile(const char* stem) {
-    const char* folder = std::getenv("TMPDIR");
-    std::string path = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/" +
-                       stem + "-XXXXXX";
-    const int fd = mkstemp(path.data());
-    if (fd < 0) {
-        throw systemError("mkstemp");
-    }
-    close(fd);
-    return path;
-}
-
 // A test must outlive a window that vanishes under it (the close test ends the program), so
 // X errors are not fatal here; the requests that can fail check their own results.
 int ignoreXError(Display* /*display*/, XErrorEvent* /*error*/) {
     return 0;
-}
-
-std::vector<std::string> currentEnvironment() {
-    std::vector<std::string> variables;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        variables.emplace_back(*entry);
-    }
-    return variables;
 }
 
 // Forks and execs `words` (the first looked up in PATH) with `environment`, standard input
@@ -82,8 +65,9 @@ pid_t spawn(std::vector<std::string> words, std::vector<std::string> environment
             fcntl(inherited, F_SETFD, 0);
         }
         const int in = open("/dev/null", O_RDONLY);
-        const int out = open(outPath.c_str(), O_WRONLY | O_TRUNC);
-        const int err = open(errPath.c_str(), O_WRONLY | O_TRUNC);
+        // Appending, so that one file can take both streams.
+        const int out = open(outPath.c_str(), O_WRONLY | O_APPEND);
+        const int err = open(errPath.c_str(), O_WRONLY | O_APPEND);
         dup2(in, STDIN_FILENO);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
@@ -94,6 +78,63 @@ pid_t spawn(std::vector<std::string> words, std::vector<std::string> environment
 }
 
 }  // namespace
+
+std::string makeTempFile(const char* stem) {
+    const char* folder = std::getenv("TMPDIR");
+    std::string path = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/" +
+                       stem + "-XXXXXX";
+    const int fd = mkstemp(path.data());
+    if (fd < 0) {
+        throw systemError("mkstemp");
+    }
+    close(fd);
+    return path;
+}
+
+std::vector<std::string> currentEnvironment() {
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        variables.emplace_back(*entry);
+    }
+    return variables;
+}
+
+TempFolder::TempFolder(const char* stem) : path_(makeTempFile(stem)) {
+    // mkdtemp makes the folder 0700, as a runtime folder must be.
+    unlink(path_.c_str());
+    path_ += "-d";
+    std::string pattern = path_ + "XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw systemError("mkdtemp");
+    }
+    path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+HelperProcess::HelperProcess(std::vector<std::string> words, std::vector<std::string> environment,
+                             const std::string& logPath)
+    : pid_(spawn(std::move(words), std::move(environment), logPath, logPath)) {}
+
+HelperProcess::~HelperProcess() {
+    if (!running()) {
+        return;
+    }
+    kill(pid_, SIGTERM);
+    if (!pollUntil([this] { return !running(); }, milliseconds{2000})) {
+        killAndReap(pid_);
+    }
+}
+
+bool HelperProcess::running() {
+    if (!reaped_ && waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        reaped_ = true;
+    }
+    return !reaped_;
+}
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -241,11 +282,15 @@ XClient::XClient(const std::string& displayName) {
         throw std::runtime_error("cannot open display " + displayName);
     }
     int unused = 0;
-    if (XTestQueryExtension(display_, &unused, &unused, &unused, &unused) == 0) {
-        throw std::runtime_error("the X server has no XTEST extension");
-    }
+    hasXTest_ = XTestQueryExtension(display_, &unused, &unused, &unused, &unused) != 0;
     if (XDamageQueryExtension(display_, &damageEventBase_, &unused) == 0) {
-        throw std::runtime_error("the X server has no DAMAGE extension");
+        damageEventBase_ = -1;
+    }
+}
+
+void XClient::requireXTest() const {
+    if (!hasXTest_) {
+        throw std::runtime_error("the X server has no XTEST extension");
     }
 }
 
@@ -265,30 +310,38 @@ std::string XClient::title(Window window) {
     return result;
 }
 
+bool XClient::isViewable(Window window) {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display_, window, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+}
+
 std::optional<Window> XClient::findWindow(const std::string& wanted, milliseconds timeout,
                                           milliseconds interval) {
     std::optional<Window> found;
+    // A window manager puts the window inside a frame of its own, so the whole tree is walked.
+    const std::function<void(Window)> search = [&](Window parent) {
+        Window root = 0;
+        Window above = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display_, parent, &root, &above, &children, &count) == 0) {
+            return;
+        }
+        for (unsigned int i = 0; i < count && !found; ++i) {
+            if (title(children[i]) == wanted && isViewable(children[i])) {
+                found = children[i];
+            } else {
+                search(children[i]);
+            }
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+    };
     pollUntil(
         [&] {
-            Window root = 0;
-            Window parent = 0;
-            Window* children = nullptr;
-            unsigned int count = 0;
-            if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children,
-                           &count) == 0) {
-                return false;
-            }
-            for (unsigned int i = 0; i < count && !found; ++i) {
-                XWindowAttributes attributes;
-                if (title(children[i]) == wanted &&
-                    XGetWindowAttributes(display_, children[i], &attributes) != 0 &&
-                    attributes.map_state == IsViewable) {
-                    found = children[i];
-                }
-            }
-            if (children != nullptr) {
-                XFree(children);
-            }
+            search(DefaultRootWindow(display_));
             return found.has_value();
         },
         timeout, interval);
@@ -298,7 +351,65 @@ std::optional<Window> XClient::findWindow(const std::string& wanted, millisecond
 Geometry XClient::geometry(Window window) {
     XWindowAttributes attributes{};
     XGetWindowAttributes(display_, window, &attributes);
-    return {attributes.x, attributes.y, attributes.width, attributes.height};
+    Geometry result{0, 0, attributes.width, attributes.height};
+    Window child = 0;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &result.x, &result.y,
+                          &child);
+    return result;
+}
+
+std::optional<Extents> XClient::frameExtents(Window window) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const Atom property = XInternAtom(display_, "_NET_FRAME_EXTENTS", False);
+    if (XGetWindowProperty(display_, window, property, 0, 4, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) != Success) {
+        return std::nullopt;
+    }
+    std::optional<Extents> extents;
+    if (type == XA_CARDINAL && format == 32 && count == 4) {
+        // Format 32 properties come back as longs, whatever their size on the wire.
+        const auto* values = reinterpret_cast<const long*>(data);
+        extents = Extents{static_cast<int>(values[0]), static_cast<int>(values[1]),
+                          static_cast<int>(values[2]), static_cast<int>(values[3])};
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return extents;
+}
+
+std::optional<GlxMode> XClient::glxMode(Window window) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display_, window, &attributes) == 0) {
+        return std::nullopt;
+    }
+    XVisualInfo wanted{};
+    wanted.visualid = XVisualIDFromVisual(attributes.visual);
+    int count = 0;
+    XVisualInfo* visual = XGetVisualInfo(display_, VisualIDMask, &wanted, &count);
+    if (visual == nullptr) {
+        return std::nullopt;
+    }
+    int usesGl = 0;
+    std::optional<GlxMode> mode;
+    if (glXGetConfig(display_, visual, GLX_USE_GL, &usesGl) == 0 && usesGl != 0) {
+        int rgba = 0;
+        int doubleBuffered = 0;
+        mode = GlxMode{};
+        glXGetConfig(display_, visual, GLX_RGBA, &rgba);
+        glXGetConfig(display_, visual, GLX_DOUBLEBUFFER, &doubleBuffered);
+        glXGetConfig(display_, visual, GLX_DEPTH_SIZE, &mode->depthBits);
+        glXGetConfig(display_, visual, GLX_STENCIL_SIZE, &mode->stencilBits);
+        glXGetConfig(display_, visual, GLX_ALPHA_SIZE, &mode->alphaBits);
+        mode->rgba = rgba != 0;
+        mode->doubleBuffered = doubleBuffered != 0;
+    }
+    XFree(visual);
+    return mode;
 }
 
 std::optional<Image> XClient::capture(Window window) {
@@ -346,7 +457,15 @@ void XClient::focus(Window window) {
     XSync(display_, False);
 }
 
+Window XClient::focusedWindow() {
+    Window focused = None;
+    int revert = 0;
+    XGetInputFocus(display_, &focused, &revert);
+    return focused;
+}
+
 void XClient::fakeKey(KeySym keysym, bool down) {
+    requireXTest();
     const KeyCode code = XKeysymToKeycode(display_, keysym);
     if (code == 0) {
         throw std::runtime_error("no key on the keyboard for keysym " + std::to_string(keysym));
@@ -356,45 +475,70 @@ void XClient::fakeKey(KeySym keysym, bool down) {
 }
 
 void XClient::fakeMotion(int rootX, int rootY) {
+    requireXTest();
     XTestFakeMotionEvent(display_, DefaultScreen(display_), rootX, rootY, CurrentTime);
     XSync(display_, False);
 }
 
 void XClient::fakeButton(unsigned int button, bool down) {
+    requireXTest();
     XTestFakeButtonEvent(display_, button, down ? True : False, CurrentTime);
     XSync(display_, False);
 }
 
-void XClient::watchDamage(Window window) {
+void XClient::watchWindow(Window window) {
+    if (damageEventBase_ < 0) {
+        throw std::runtime_error("the X server has no DAMAGE extension");
+    }
+    XSelectInput(display_, window, StructureNotifyMask);
     XDamageCreate(display_, window, XDamageReportRawRectangles);
     XSync(display_, False);
+}
+
+void XClient::note(const XEvent& event) {
+    if (damageEventBase_ >= 0 && event.type == damageEventBase_ + XDamageNotify) {
+        ++damageCount_;
+    }
 }
 
 int XClient::damageCount() {
     while (XPending(display_) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
-        if (event.type == damageEventBase_ + XDamageNotify) {
-            ++damageCount_;
-        }
+        note(event);
     }
     return damageCount_;
 }
 
-std::optional<Clock::time_point> XClient::awaitDamage(int seen, milliseconds timeout) {
+bool XClient::waitForEvent(const std::function<bool(const XEvent&)>& wanted, milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     while (true) {
-        if (damageCount() > seen) {
-            return Clock::now();
+        while (XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            note(event);
+            if (wanted(event)) {
+                return true;
+            }
         }
         const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
-            return std::nullopt;
+            return false;
         }
         // Sleeps on the connection itself, so the event is seen the moment it arrives.
         pollfd readable{ConnectionNumber(display_), POLLIN, 0};
         poll(&readable, 1, static_cast<int>(left.count()) + 1);
     }
+}
+
+std::optional<Clock::time_point> XClient::awaitDamage(int seen, milliseconds timeout) {
+    if (damageCount() > seen) {
+        return Clock::now();
+    }
+    if (!waitForEvent([&](const XEvent&) { return damageCount_ > seen; }, timeout)) {
+        return std::nullopt;
+    }
+    return Clock::now();
 }
 
 void XClient::sendDeleteWindow(Window window) {
@@ -409,8 +553,68 @@ void XClient::sendDeleteWindow(Window window) {
     XSync(display_, False);
 }
 
-void XClient::resize(Window window, int width, int height) {
+// Requests to a window manager go to the root window, as EWMH and ICCCM ask.
+void XClient::sendToRoot(Window window, const char* messageType, long first, long second) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, messageType, False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = first;
+    event.xclient.data.l[1] = second;
+    XSendEvent(display_, DefaultRootWindow(display_), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(display_, False);
+}
+
+// Source indication 2: the request comes from a pager or taskbar, that is from the user.
+void XClient::requestClose(Window window) {
+    sendToRoot(window, "_NET_CLOSE_WINDOW", CurrentTime, 2);
+}
+
+void XClient::requestActivate(Window window) {
+    sendToRoot(window, "_NET_ACTIVE_WINDOW", 2, CurrentTime);
+}
+
+void XClient::requestIconify(Window window) {
+    sendToRoot(window, "WM_CHANGE_STATE", IconicState, 0);
+}
+
+bool XClient::resize(Window window, int width, int height, milliseconds timeout) {
     XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display_, False);
+    // A window manager may answer the request or not, and only the ConfigureNotify that
+    // follows says what it granted.
+    return waitForEvent(
+        [&](const XEvent& event) {
+            return event.type == ConfigureNotify && event.xconfigure.window == window &&
+                   event.xconfigure.width == width && event.xconfigure.height == height;
+        },
+        timeout);
+}
+
+Window XClient::createWindow(const Geometry& at, const std::string& title) {
+    const int screen = DefaultScreen(display_);
+    const Window window =
+        XCreateSimpleWindow(display_, DefaultRootWindow(display_), at.x, at.y,
+                            static_cast<unsigned>(at.width), static_cast<unsigned>(at.height), 0,
+                            BlackPixel(display_, screen), WhitePixel(display_, screen));
+    XStoreName(display_, window, title.c_str());
+    // The position is the user's: a window manager places the window there.
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize;
+    hints.x = at.x;
+    hints.y = at.y;
+    hints.width = at.width;
+    hints.height = at.height;
+    XSetWMNormalHints(display_, window, &hints);
+    XMapWindow(display_, window);
+    XSync(display_, False);
+    return window;
+}
+
+void XClient::destroyWindow(Window window) {
+    XDestroyWindow(display_, window);
     XSync(display_, False);
 }
 

@@ -1,6 +1,8 @@
-// Drives the real program as a person would: its own Xvfb server, the program started in it
-// with its output captured, the window found by title, and its pixels read back. Everything
-// started here is stopped by pid in a destructor, so a failing test leaves nothing behind.
+// The pieces that drive the real program as a person would: X servers and helper processes
+// of the tests' own, the program started with its output captured, and a client connection
+// that finds its window by title wherever a window manager put it, sends input and reads
+// pixels back. Everything started here is stopped by pid in a destructor, so a failing test
+// leaves nothing behind.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -33,6 +35,43 @@ std::string readFile(const std::string& path);
 
 // Sends SIGKILL to `pid` (when still running) and reaps it.
 void killAndReap(pid_t pid);
+
+// This process's environment, as NAME=value strings.
+std::vector<std::string> currentEnvironment();
+
+// A file of its own in the temporary folder, to be written by a child process.
+std::string makeTempFile(const char* stem);
+
+// A private folder (mode 0700) in the temporary folder, removed with all it holds.
+class TempFolder {
+  public:
+    explicit TempFolder(const char* stem);
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+// A helper of the tests (a window manager, a compositor) with its output in `logPath`. It is
+// asked to end (SIGTERM) when this goes, so it can tidy its sockets, and killed if it lingers.
+class HelperProcess {
+  public:
+    HelperProcess(std::vector<std::string> words, std::vector<std::string> environment,
+                  const std::string& logPath);
+    ~HelperProcess();
+    HelperProcess(const HelperProcess&) = delete;
+    HelperProcess& operator=(const HelperProcess&) = delete;
+
+    bool running();
+
+  private:
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+};
 
 // An Xvfb server on a display number it picks itself (-displayfd), with no window manager.
 class XvfbServer {
@@ -101,14 +140,38 @@ struct Image {
     }
 };
 
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+
 struct Geometry {
-    int x = 0;  // relative to the root window: there is no window manager to reparent it
+    int x = 0;  // on the screen: relative to the root window, wherever a window manager put it
     int y = 0;
     int width = 0;
     int height = 0;
 };
 
-// A client connection of the test's own to the server.
+// The frame a window manager draws around a window, in pixels on each side.
+struct Extents {
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+};
+
+// What GLX says of the visual a window was made with.
+struct GlxMode {
+    bool rgba = false;
+    bool doubleBuffered = false;
+    int depthBits = 0;
+    int stencilBits = 0;
+    int alphaBits = 0;
+};
+
+// A client connection of the test's own to a server. Every event read on it passes through
+// one place, which counts the redraws of watched windows and notes their sizes, so that no
+// wait swallows what another wait is looking for.
 class XClient {
   public:
     explicit XClient(const std::string& displayName);
@@ -118,10 +181,10 @@ class XClient {
 
     Display* display() const { return display_; }
 
-    // Keyboard focus to `window`, as a window manager gives it on click: with no window
-    // manager the focus follows the pointer, and typed keys would miss a window the pointer
-    // has left.
+    // Keyboard focus to `window`, as a window manager would give it. Only where no window
+    // manager runs: one that does may answer by taking the focus away altogether.
     void focus(Window window);
+    Window focusedWindow();
 
     // Input as the X server's own devices make it (XTEST), at root-window coordinates. Each
     // returns once the server has taken the event.
@@ -129,28 +192,51 @@ class XClient {
     void fakeMotion(int rootX, int rootY);
     void fakeButton(unsigned int button, bool down);
 
-    // Counts the window's redraws: the server reports every flush to it as damage.
-    void watchDamage(Window window);
+    // Counts the window's redraws (the server reports every flush to it as damage) and
+    // follows its size.
+    void watchWindow(Window window);
     int damageCount();
     // Blocks until the count of redraws passes `seen`; when that happened, if in time.
     std::optional<Clock::time_point> awaitDamage(int seen, milliseconds timeout);
+    // Reads events until `wanted` holds for one of them; false when `timeout` passes first.
+    bool waitForEvent(const std::function<bool(const XEvent&)>& wanted, milliseconds timeout);
 
-    // What a window manager sends when the user closes the window.
+    // What a window manager sends the program when the user closes the window.
     void sendDeleteWindow(Window window);
-    void resize(Window window, int width, int height);
+    // What a taskbar or pager asks a window manager for: close, activate, iconify.
+    void requestClose(Window window);
+    void requestActivate(Window window);
+    void requestIconify(Window window);
+    // Asks for a new size and waits for the ConfigureNotify that grants it; false if none
+    // came in `timeout`.
+    bool resize(Window window, int width, int height, milliseconds timeout = DefaultTimeout);
 
-    // The mapped top-level window titled `wanted`, once it appears.
+    // A plain window of the test's own, mapped at (x, y) on the screen with a white
+    // background; a window manager is asked to keep it there.
+    Window createWindow(const Geometry& at, const std::string& title);
+    void destroyWindow(Window window);
+
+    // The viewable window titled `wanted`, wherever in the tree a window manager put it.
     std::optional<Window> findWindow(const std::string& wanted,
                                      milliseconds timeout = DefaultTimeout,
                                      milliseconds interval = DefaultPollInterval);
     std::string title(Window window);
+    bool isViewable(Window window);
     Geometry geometry(Window window);
+    // The frame a window manager says it put around `window` (_NET_FRAME_EXTENTS), if any.
+    std::optional<Extents> frameExtents(Window window);
+    std::optional<GlxMode> glxMode(Window window);
     // The window's pixels as they are on screen now; nullopt if it cannot be read (gone).
     std::optional<Image> capture(Window window);
 
   private:
+    void requireXTest() const;
+    void note(const XEvent& event);
+    void sendToRoot(Window window, const char* messageType, long first, long second);
+
     Display* display_ = nullptr;
-    int damageEventBase_ = 0;
+    bool hasXTest_ = false;
+    int damageEventBase_ = -1;
     int damageCount_ = 0;
 };
 

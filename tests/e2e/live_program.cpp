@@ -42,25 +42,81 @@ ProgramProcess::Options commandFor(const LaunchOptions& options, const std::stri
 }  // namespace
 
 LiveProgram::LiveProgram(const LaunchOptions& options)
-    : program(commandFor(options, server.displayName())),
-      client(server.displayName()),
+    : desktop(Desktop::start()),
+      program(commandFor(options, desktop->programDisplay())),
+      client(desktop->programDisplay()),
+      input(desktop->inputDisplay()),
       timeout_(options.timeout) {
     const auto found = client.findWindow(WindowTitle, timeout_);
     if (!found) {
-        throw std::runtime_error("the program's window did not appear; its stderr: " +
-                                 program.standardError());
+        throw std::runtime_error("the program's window did not appear on " +
+                                 desktop->traits().name +
+                                 "; its stderr: " + program.standardError());
     }
     window = *found;
-    geometry = client.geometry(window);
-    client.focus(window);
-    client.watchDamage(window);
+    client.watchWindow(window);
+
+    // A window manager may place the frame a moment after the window maps (weston does):
+    // wait until the window is where it belongs, or the time is up.
+    const DesktopTraits& traits = desktop->traits();
+    expectedOrigin = {50, 100};
+    if (traits.framed) {
+        std::optional<Extents> frame = traits.knownFrame;
+        if (!frame) {
+            pollUntil([&] { return (frame = client.frameExtents(window)).has_value(); }, timeout_);
+        }
+        const Extents sides = frame.value_or(Extents{});
+        expectedOrigin = {50 + sides.left, 100 + sides.top};
+    }
+    pollUntil(
+        [&] {
+            geometry = client.geometry(window);
+            return geometry.x == expectedOrigin.x && geometry.y == expectedOrigin.y;
+        },
+        timeout_);
+
+    if (traits.focusesOnMap) {
+        if (!awaitFocus()) {
+            throw std::runtime_error(traits.name + " did not focus the new window");
+        }
+    } else {
+        client.focus(window);
+    }
     // Park the pointer off the window, where it reaches no handler.
-    client.fakeMotion(0, 0);
+    const Point corner = desktop->toInput({0, 0});
+    input.fakeMotion(corner.x, corner.y);
     pointerX_ = -geometry.x;
     pointerY_ = -geometry.y;
     const std::string first = awaitModelPicture();
     if (!first.empty()) {
         throw std::runtime_error("the first frame is wrong: " + first);
+    }
+}
+
+bool LiveProgram::awaitFocus() {
+    return pollUntil([&] { return client.focusedWindow() == window; }, timeout_);
+}
+
+bool LiveProgram::resize(int width, int height) {
+    const bool granted = client.resize(window, width, height, timeout_);
+    geometry = client.geometry(window);
+    return granted;
+}
+
+void LiveProgram::close(CloseWay way) {
+    switch (way) {
+        case CloseWay::DeleteMessage:
+            client.sendDeleteWindow(window);
+            break;
+        case CloseWay::TaskbarRequest:
+            client.requestClose(window);
+            break;
+        case CloseWay::CloseButton: {
+            const Point button = desktop->traits().closeButton;
+            moveTo(geometry.width + button.x, button.y);
+            click(Button1);
+            break;
+        }
     }
 }
 
@@ -81,12 +137,12 @@ void LiveProgram::awaitRedrawSince(int before, const std::string& what) {
 void LiveProgram::typeKey(KeySym keysym, bool shift) {
     const int before = redraws();
     if (shift) {
-        client.fakeKey(XK_Shift_L, true);
+        input.fakeKey(XK_Shift_L, true);
     }
-    client.fakeKey(keysym, true);
-    client.fakeKey(keysym, false);
+    input.fakeKey(keysym, true);
+    input.fakeKey(keysym, false);
     if (shift) {
-        client.fakeKey(XK_Shift_L, false);
+        input.fakeKey(XK_Shift_L, false);
     }
     if (const auto character = keyCharacter(keysym, shift)) {
         model.key(*character);
@@ -108,7 +164,8 @@ void LiveProgram::moveTo(int x, int y) {
                                  std::to_string(y));
     }
     const int before = redraws();
-    client.fakeMotion(rootX, rootY);
+    const Point to = desktop->toInput({rootX, rootY});
+    input.fakeMotion(to.x, to.y);
     pointerX_ = x;
     pointerY_ = y;
     // Only motion with a button held reaches a handler of the program (the drag handler).
@@ -136,22 +193,32 @@ void LiveProgram::press(unsigned int xButton) {
     }
     const bool delivered = grabbed_ || pointerOverWindow();
     const int before = redraws();
-    client.fakeButton(xButton, true);
+    input.fakeButton(xButton, true);
     heldButtons_ |= 1U << xButton;
     if (delivered) {
-        grabbed_ = true;
-        model.button(static_cast<int>(xButton) - 1, true, pointerX_, pointerY_);
+        const int glutButton = static_cast<int>(xButton) - 1;
+        model.button(glutButton, true, pointerX_, pointerY_);
+        if (isWholeWheelNotch(xButton)) {
+            // The notch reaches the program whole now, and nothing of it at the release.
+            model.button(glutButton, false, pointerX_, pointerY_);
+        } else {
+            grabbed_ = true;
+        }
         awaitRedrawSince(before, "press of button " + std::to_string(xButton));
     }
+}
+
+bool LiveProgram::isWholeWheelNotch(unsigned int xButton) const {
+    return desktop->traits().wheelNotchWholeOnPress && (xButton == 4 || xButton == 5);
 }
 
 void LiveProgram::release(unsigned int xButton) {
     if (!isHeld(xButton)) {
         throw std::runtime_error("button " + std::to_string(xButton) + " is not down");
     }
-    const bool delivered = grabbed_ || pointerOverWindow();
+    const bool delivered = !isWholeWheelNotch(xButton) && (grabbed_ || pointerOverWindow());
     const int before = redraws();
-    client.fakeButton(xButton, false);
+    input.fakeButton(xButton, false);
     heldButtons_ &= ~(1U << xButton);
     if (heldButtons_ == 0) {
         grabbed_ = false;

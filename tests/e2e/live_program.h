@@ -1,15 +1,17 @@
-// The program running on its own X server, driven the way a person drives it and checked
-// against the tests' model. Input goes through XTEST in window coordinates, and the model
-// follows each event as X delivers it: keys to the focused window, button and motion events
-// to the window while it holds the pointer grab or has the pointer over it.
+// The program running on a desktop of its own (see desktop.h), driven the way a person drives
+// it and checked against the tests' model. Input goes through XTEST in window coordinates,
+// and the model follows each event as X delivers it: keys to the focused window, button and
+// motion events to the window while it holds the pointer grab or has the pointer over it.
 #pragma once
 
 #include <X11/Xlib.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "desktop.h"
 #include "harness.h"
 #include "scene_picture.h"
 
@@ -25,15 +27,20 @@ struct LaunchOptions {
 
 class LiveProgram {
   public:
-    // Starts server and program, finds the window, gives it the keyboard focus and waits for
-    // the first frame to match the model. Throws if any of that fails.
+    // Starts the desktop and the program, finds the window, waits until it is placed and has
+    // the keyboard focus, and waits for the first frame to match the model. Throws if any of
+    // that fails.
     explicit LiveProgram(const LaunchOptions& options = {});
 
-    XvfbServer server;
+    std::unique_ptr<Desktop> desktop;
     ProgramProcess program;
-    XClient client;
+    XClient client;  // on the program's display: its window, redraws and pixels
+    XClient input;   // on the display of the person's keyboard and mouse
     Window window = 0;
     Geometry geometry;
+    // Where the window must be on the screen: (50, 100), or inside a frame whose outer corner
+    // is there.
+    Point expectedOrigin;
     SceneModel model;
 
     // Paced (the default), every event that reaches a handler waits for the redraw it
@@ -62,11 +69,16 @@ class LiveProgram {
     // Redraws seen so far.
     int redraws() { return client.damageCount(); }
 
-    // Re-reads the window's size, after a resize.
-    void refreshGeometry() { geometry = client.geometry(window); }
+    // Asks for a new size as a person's resize does; false when it was not granted in time.
+    bool resize(int width, int height);
+    // Waits until the window has the keyboard focus; false when it did not come in time.
+    bool awaitFocus();
+    // Closes the window as a person does, in the way named.
+    void close(CloseWay way);
 
   private:
     bool pointerOverWindow() const;
+    bool isWholeWheelNotch(unsigned int xButton) const;
     void awaitRedrawSince(int before, const std::string& what);
 
     milliseconds timeout_;

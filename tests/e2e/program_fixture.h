@@ -8,11 +8,12 @@
 
 #include "live_program.h"
 
-// Where and how the program's window opens, whatever the command line.
+// Where and how the program's window opens, whatever the command line: at (50, 100), or
+// inside a frame whose outer corner is there.
 inline void expectStartUpWindow(e2e::LiveProgram& app) {
     EXPECT_EQ(app.client.title(app.window), e2e::WindowTitle);
-    EXPECT_EQ(app.geometry.x, 50);
-    EXPECT_EQ(app.geometry.y, 100);
+    EXPECT_EQ(app.geometry.x, app.expectedOrigin.x);
+    EXPECT_EQ(app.geometry.y, app.expectedOrigin.y);
     EXPECT_EQ(app.geometry.width, 400);
     EXPECT_EQ(app.geometry.height, 300);
 }

@@ -35,13 +35,16 @@ TEST(Window, CommandLineLeavesWindowAndBehaviourUnchanged) {
 }
 
 TEST(Window, ClosingTheWindowEndsTheProcessWithStatusZero) {
-    e2e::LiveProgram app;
-    app.client.sendDeleteWindow(app.window);
-    const auto status = app.program.waitForExit();
-    ASSERT_TRUE(status) << "still running after the window was closed";
-    EXPECT_TRUE(WIFEXITED(*status));
-    EXPECT_EQ(WEXITSTATUS(*status), 0);
-    expectSilent(app.program);
+    for (const e2e::CloseWay way : e2e::Desktop::chosen().closeWays) {
+        SCOPED_TRACE(testing::Message() << "close way " << static_cast<int>(way));
+        e2e::LiveProgram app;
+        app.close(way);
+        const auto status = app.program.waitForExit();
+        ASSERT_TRUE(status) << "still running after the window was closed";
+        EXPECT_TRUE(WIFEXITED(*status));
+        EXPECT_EQ(WEXITSTATUS(*status), 0);
+        expectSilent(app.program);
+    }
 }
 
 TEST(Window, WithoutADisplayOnlyGlutSpeaksAndTheExitStatusIsNonZero) {
@@ -62,9 +65,7 @@ using ResizeTest = ProgramTest;
 // projection keeps 400 by 300, so the picture stretches, yet the pointer is still read in
 // window pixels. Picking therefore follows the scene's coordinates, not what is on screen.
 TEST_F(ResizeTest, PictureStretchesWhilePickingStaysInWindowPixels) {
-    app->client.resize(app->window, 800, 600);
-    app->refreshGeometry();
-    ASSERT_EQ(app->geometry.width, 800);
+    ASSERT_TRUE(app->resize(800, 600));
     EXPECT_MODEL_PICTURE();  // the square drawn at (100,100)-(200,200)
 
     // (75, 75) is inside the scene's square but off the drawn one: it picks.
@@ -83,8 +84,7 @@ TEST_F(ResizeTest, PictureStretchesWhilePickingStaysInWindowPixels) {
     app->release(Button1);
     EXPECT_MODEL_PICTURE();
 
-    app->client.resize(app->window, 200, 150);
-    app->refreshGeometry();
+    ASSERT_TRUE(app->resize(200, 150));
     app->typeKey(XK_b);
     EXPECT_MODEL_PICTURE();
 }

@@ -1,0 +1,236 @@
+#include "desktop.h"
+
+#include <X11/Xatom.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <stdexcept>
+
+namespace e2e {
+
+namespace {
+
+constexpr milliseconds StartTimeout{20000};
+
+// This process's environment with the variables in `changes` set ("NAME=value") or removed
+// ("NAME=").
+std::vector<std::string> environmentWith(const std::vector<std::string>& changes) {
+    const auto nameOf = [](const std::string& variable) {
+        return variable.substr(0, variable.find('='));
+    };
+    std::vector<std::string> result = currentEnvironment();
+    result.erase(std::remove_if(result.begin(), result.end(),
+                                [&](const std::string& variable) {
+                                    return std::any_of(changes.begin(), changes.end(),
+                                                       [&](const std::string& change) {
+                                                           return nameOf(change) ==
+                                                                  nameOf(variable);
+                                                       });
+                                }),
+                 result.end());
+    std::copy_if(changes.begin(), changes.end(), std::back_inserter(result),
+                 [](const std::string& change) { return change.back() != '='; });
+    return result;
+}
+
+// What differs between the places, in one table.
+const std::vector<DesktopTraits>& allTraits() {
+    static const std::vector<DesktopTraits> table = [] {
+        DesktopTraits bare;
+        bare.name = "bare";
+        bare.closeWays = {CloseWay::DeleteMessage};
+
+        // Openbox's frame is 1, 1, 20 and 5 pixels wide (left, right, top, bottom) in the
+        // theme its configuration names, and it says so in _NET_FRAME_EXTENTS.
+        DesktopTraits openbox;
+        openbox.name = "openbox";
+        openbox.framed = true;
+        openbox.focusesOnMap = true;
+        openbox.focusesOnClick = true;
+        openbox.iconifies = true;
+        openbox.closeWays = {CloseWay::TaskbarRequest, CloseWay::CloseButton};
+        openbox.closeButton = {-10, -11};
+
+        // Weston's frame has a 6-pixel border and a 27-pixel title bar, and weston does not
+        // publish _NET_FRAME_EXTENTS, nor answer _NET_CLOSE_WINDOW or iconify requests.
+        DesktopTraits weston;
+        weston.name = "weston";
+        weston.framed = true;
+        weston.knownFrame = Extents{6, 6, 27, 6};
+        weston.focusesOnMap = true;
+        weston.focusesOnClick = true;
+        weston.exposesWhenUncovered = false;
+        weston.wheelNotchWholeOnPress = true;
+        weston.closeWays = {CloseWay::CloseButton};
+        weston.closeButton = {-15, -14};
+        return std::vector<DesktopTraits>{bare, openbox, weston};
+    }();
+    return table;
+}
+
+std::string configFile(const char* name) {
+    return std::string(RECT_DESKTOP_CONFIG_DIR) + "/" + name;
+}
+
+// Xvfb alone: no window manager, so nothing frames, places or focuses the window.
+class BareDesktop : public Desktop {
+  public:
+    explicit BareDesktop(const DesktopTraits& traits) : Desktop(traits) {
+        programDisplay_ = server_.displayName();
+        inputDisplay_ = server_.displayName();
+    }
+
+  private:
+    XvfbServer server_;
+};
+
+// Openbox on Xvfb: an EWMH window manager with frames, click-to-focus and new windows
+// focused, with a configuration of the tests' own.
+class OpenboxDesktop : public Desktop {
+  public:
+    explicit OpenboxDesktop(const DesktopTraits& traits)
+        : Desktop(traits),
+          home_("rect-openbox"),
+          log_(makeTempFile("rect-openbox-log")),
+          openbox_({"openbox", "--config-file", configFile("openbox.xml")},
+                   environmentWith({"DISPLAY=" + server_.displayName(),
+                                    "XDG_CONFIG_HOME=" + home_.path(),
+                                    "XDG_CACHE_HOME=" + home_.path()}),
+                   log_) {
+        programDisplay_ = server_.displayName();
+        inputDisplay_ = server_.displayName();
+        // An EWMH window manager names its check window on the root once it manages the screen.
+        XClient client(server_.displayName());
+        const Atom check = XInternAtom(client.display(), "_NET_SUPPORTING_WM_CHECK", False);
+        const bool ready = pollUntil(
+            [&] {
+                Atom type = None;
+                int format = 0;
+                unsigned long count = 0;
+                unsigned long after = 0;
+                unsigned char* data = nullptr;
+                XGetWindowProperty(client.display(), DefaultRootWindow(client.display()), check, 0,
+                                   1, False, XA_WINDOW, &type, &format, &count, &after, &data);
+                if (data != nullptr) {
+                    XFree(data);
+                }
+                return count == 1;
+            },
+            StartTimeout);
+        if (!ready) {
+            throw std::runtime_error("openbox did not take the screen: " + readFile(log_));
+        }
+    }
+    ~OpenboxDesktop() override { unlink(log_.c_str()); }
+
+  private:
+    XvfbServer server_;
+    TempFolder home_;
+    std::string log_;
+    HelperProcess openbox_;
+};
+
+// Weston 10 with Xwayland, drawing into a window of an Xvfb through its x11 back end. The
+// program is an X client of Xwayland; the tests' input goes to the outer Xvfb and reaches it
+// through weston's seat, as a person's would.
+class WestonDesktop : public Desktop {
+  public:
+    explicit WestonDesktop(const DesktopTraits& traits)
+        : Desktop(traits),
+          runtime_("rect-weston"),
+          log_(runtime_.path() + "/weston.log"),
+          weston_({"weston", "--config=" + configFile("weston.ini"), "--backend=x11-backend.so",
+                   "--xwayland", "--use-pixman", "--idle-time=0", "--width=1024", "--height=768",
+                   "--log=" + log_},
+                  environmentWith({"DISPLAY=" + outer_.displayName(),
+                                   "XDG_RUNTIME_DIR=" + runtime_.path(),
+                                   "WAYLAND_DISPLAY=", "WAYLAND_SOCKET="}),
+                  "/dev/null") {
+        inputDisplay_ = outer_.displayName();
+        const std::string listening = "xserver listening on display ";
+        std::string log;
+        pollUntil(
+            [&] {
+                log = readFile(log_);
+                return log.find(listening) != std::string::npos;
+            },
+            StartTimeout);
+        const auto at = log.find(listening);
+        if (at == std::string::npos) {
+            throw std::runtime_error("weston did not start Xwayland: " + log);
+        }
+        const auto start = at + listening.size();
+        programDisplay_ = log.substr(start, log.find_first_of(" \n", start) - start);
+
+        XClient input(inputDisplay_);
+        const auto output = outputWindow(input);
+        if (!output) {
+            throw std::runtime_error("weston's output window did not appear: " + readFile(log_));
+        }
+        const Geometry screen = input.geometry(*output);
+        inputOffset_ = {screen.x, screen.y};
+        // Weston learns where the pointer is only when it moves over its window: a move to the
+        // corner lines its pointer up with the X server's.
+        input.fakeMotion(screen.x, screen.y);
+    }
+
+  private:
+    // The one window on the outer server, once weston has mapped it.
+    static std::optional<Window> outputWindow(XClient& input) {
+        std::optional<Window> found;
+        pollUntil(
+            [&] {
+                Window root = 0;
+                Window parent = 0;
+                Window* children = nullptr;
+                unsigned int count = 0;
+                XQueryTree(input.display(), DefaultRootWindow(input.display()), &root, &parent,
+                           &children, &count);
+                for (unsigned int i = 0; i < count && !found; ++i) {
+                    if (input.isViewable(children[i])) {
+                        found = children[i];
+                    }
+                }
+                if (children != nullptr) {
+                    XFree(children);
+                }
+                return found.has_value();
+            },
+            StartTimeout);
+        return found;
+    }
+
+    XvfbServer outer_;
+    TempFolder runtime_;
+    std::string log_;
+    HelperProcess weston_;
+};
+
+}  // namespace
+
+const DesktopTraits& Desktop::chosen() {
+    const char* variable = std::getenv("RECT_DESKTOP");
+    const std::string name = variable != nullptr && *variable != '\0' ? variable : "bare";
+    const auto& table = allTraits();
+    const auto found = std::find_if(table.begin(), table.end(),
+                                    [&](const DesktopTraits& entry) { return entry.name == name; });
+    if (found == table.end()) {
+        throw std::runtime_error("RECT_DESKTOP names no known desktop: " + name);
+    }
+    return *found;
+}
+
+std::unique_ptr<Desktop> Desktop::start() {
+    const DesktopTraits& wanted = chosen();
+    if (wanted.name == "openbox") {
+        return std::make_unique<OpenboxDesktop>(wanted);
+    }
+    if (wanted.name == "weston") {
+        return std::make_unique<WestonDesktop>(wanted);
+    }
+    return std::make_unique<BareDesktop>(wanted);
+}
+
+}  // namespace e2e

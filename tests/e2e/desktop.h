@@ -1,0 +1,79 @@
+// The places a person runs the program, as the end-to-end tests set them up: a bare X server,
+// an X11 desktop with a window manager (openbox), and a Wayland desktop (weston) where the
+// program is a client of Xwayland. A Desktop starts its display stack on free displays and
+// stops it by pid. Everything that differs between the places is stated here, once, as
+// answers to the few questions the tests ask; the tests never ask which place it is.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace e2e {
+
+// The ways a person closes the window.
+enum class CloseWay {
+    DeleteMessage,   // WM_DELETE_WINDOW straight to the program, as a window manager sends it
+    TaskbarRequest,  // _NET_CLOSE_WINDOW to the window manager, as a taskbar sends it
+    CloseButton,     // a click on the close button of the window manager's frame
+};
+
+struct DesktopTraits {
+    std::string name;  // for messages
+    // A window manager frames the window, and the requested position (50, 100) is then the
+    // frame's outer corner; with none, it is the window's own.
+    bool framed = false;
+    // The frame, where the window manager does not say it in _NET_FRAME_EXTENTS.
+    std::optional<Extents> knownFrame;
+    // Keyboard focus comes from the window manager when the window maps; with no window
+    // manager the tests give it, as one would.
+    bool focusesOnMap = false;
+    // A press on a window that lacks the focus gives it the focus and reaches the program.
+    bool focusesOnClick = false;
+    // Iconify and restore work (weston 10 ignores iconify requests; no window manager, none).
+    bool iconifies = false;
+    // Uncovering the window sends it an Expose (Xwayland keeps every window's contents, so
+    // there the uncovered picture is the kept one and the program is not asked).
+    bool exposesWhenUncovered = true;
+    // A wheel notch (X buttons 4 and 5) reaches the program whole, as a press and a release
+    // back to back, when the button goes down, and nothing of it when it comes up (weston
+    // turns the press into one scroll step, which Xwayland hands on as both).
+    bool wheelNotchWholeOnPress = false;
+    std::vector<CloseWay> closeWays;
+    // The middle of the frame's close button, from the top-right corner of the window.
+    Point closeButton;
+};
+
+class Desktop {
+  public:
+    // What sets apart the place that RECT_DESKTOP names ("bare", "openbox" or "weston"; bare
+    // when unset), and that place started.
+    static const DesktopTraits& chosen();
+    static std::unique_ptr<Desktop> start();
+    virtual ~Desktop() = default;
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    const DesktopTraits& traits() const { return traits_; }
+    // Where the program runs, and where its window is found and read.
+    const std::string& programDisplay() const { return programDisplay_; }
+    // Where a person's keyboard and mouse are: the tests' XTEST input goes here.
+    const std::string& inputDisplay() const { return inputDisplay_; }
+    // Where a point of the program's screen lies on the input screen.
+    Point toInput(Point onProgramScreen) const {
+        return {onProgramScreen.x + inputOffset_.x, onProgramScreen.y + inputOffset_.y};
+    }
+
+  protected:
+    explicit Desktop(const DesktopTraits& traits) : traits_(traits) {}
+
+    const DesktopTraits& traits_;
+    std::string programDisplay_;
+    std::string inputDisplay_;
+    Point inputOffset_;
+};
+
+}  // namespace e2e

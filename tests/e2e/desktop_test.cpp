@@ -1,0 +1,105 @@
+// What a desktop does to the window that a bare X server never does, and what it asks of it:
+// another window covers it and goes away, it is iconified and restored, a click on it while
+// another window has the focus. Also the kind of window start-up asks GLX for.
+#include <X11/keysym.h>
+
+#include "program_fixture.h"
+
+namespace {
+
+using DesktopTest = ProgramTest;
+
+const e2e::DesktopTraits& desktop() {
+    return e2e::Desktop::chosen();
+}
+
+// The square moved and recoloured, so that a picture left over from the start would show.
+void leaveTheSquareChanged(e2e::LiveProgram& app) {
+    app.typeKey(XK_g);
+    app.moveTo(75, 75);
+    app.press(Button1);
+    app.glide(190, 150, 3);
+    app.release(Button1);
+}
+
+TEST_F(DesktopTest, WindowIsSingleBufferedRgbWithNoDepthStencilOrAlphaBuffer) {
+    const auto mode = app->client.glxMode(app->window);
+    ASSERT_TRUE(mode) << "GLX knows no OpenGL mode for the window's visual";
+    EXPECT_TRUE(mode->rgba);
+    EXPECT_FALSE(mode->doubleBuffered);
+    EXPECT_EQ(mode->depthBits, 0);
+    EXPECT_EQ(mode->stencilBits, 0);
+    EXPECT_EQ(mode->alphaBits, 0);
+}
+
+TEST_F(DesktopTest, CoveredThenUncoveredWindowShowsTheWholePictureAgain) {
+    leaveTheSquareChanged(*app);
+    EXPECT_MODEL_PICTURE();
+
+    // Larger than the window and any frame around it, on every side.
+    const e2e::Geometry& at = app->geometry;
+    const Window cover =
+        app->client.createWindow({at.x - 40, at.y - 60, at.width + 80, at.height + 100}, "Cover");
+    ASSERT_TRUE(e2e::pollUntil([&] {
+        const e2e::Geometry over = app->client.geometry(cover);
+        return app->client.isViewable(cover) && over.x <= at.x && over.y <= at.y &&
+               over.x + over.width >= at.x + at.width && over.y + over.height >= at.y + at.height;
+    })) << "the cover was not put over the window";
+    const int before = app->redraws();
+    app->client.destroyWindow(cover);
+
+    EXPECT_MODEL_PICTURE();
+    if (desktop().exposesWhenUncovered) {
+        EXPECT_GT(app->redraws(), before) << "uncovered, yet not redrawn";
+    }
+}
+
+TEST_F(DesktopTest, IconifiedAndRestoredWindowShowsThePictureAgain) {
+    if (!desktop().iconifies) {
+        GTEST_SKIP() << desktop().name << " does not iconify windows";
+    }
+    leaveTheSquareChanged(*app);
+    EXPECT_MODEL_PICTURE();
+
+    app->client.requestIconify(app->window);
+    ASSERT_TRUE(e2e::pollUntil([&] { return !app->client.isViewable(app->window); }))
+        << "not iconified";
+    const int before = app->redraws();
+    // Restored as a taskbar does it: the window activated.
+    app->client.requestActivate(app->window);
+    ASSERT_TRUE(e2e::pollUntil([&] { return app->client.isViewable(app->window); }))
+        << "not restored";
+    EXPECT_MODEL_PICTURE();
+    EXPECT_GT(app->redraws(), before) << "restored, yet not redrawn";
+
+    ASSERT_TRUE(app->awaitFocus());
+    app->typeKey(XK_b);
+    EXPECT_MODEL_PICTURE();
+}
+
+TEST_F(DesktopTest, PressInTheSquareOfAnUnfocusedWindowFocusesItAndStartsTheDrag) {
+    if (!desktop().focusesOnClick) {
+        GTEST_SKIP() << desktop().name << " gives no focus on a click";
+    }
+    // Another window beside the program's, given the focus with a click.
+    const e2e::Geometry& at = app->geometry;
+    const Window other = app->client.createWindow({at.x + at.width + 60, at.y, 200, 150}, "Other");
+    ASSERT_TRUE(app->client.findWindow("Other"));
+    app->moveTo(at.width + 160, 75);
+    app->click(Button1);
+    ASSERT_TRUE(e2e::pollUntil([&] { return app->client.focusedWindow() == other; }))
+        << "the other window did not take the focus";
+
+    app->moveTo(75, 75);
+    app->press(Button1);
+    EXPECT_TRUE(app->model.dragging);
+    app->glide(150, 120, 4);
+    app->release(Button1);
+    EXPECT_MODEL_PICTURE();
+
+    EXPECT_TRUE(app->awaitFocus()) << "the press did not focus the window";
+    app->typeKey(XK_g);
+    EXPECT_MODEL_PICTURE();
+}
+
+}  // namespace
