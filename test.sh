@@ -2,19 +2,23 @@
 # Installs what the build and the tests need, then builds and runs every test: the unit and
 # property tests again under AddressSanitizer and UndefinedBehaviorSanitizer, a bounded
 # libFuzzer run, and last the whole suite of the test configuration (warnings as errors:
-# unit, end-to-end on a bare X server and on the openbox and weston desktops, storm,
-# memcheck, package and lint), whose ctest summary is the final line printed.
+# unit, end-to-end on a bare X server, on the openbox and weston desktops and, for the
+# Windows program, under wine; storm, memcheck, package and lint), whose ctest summary is the
+# final line printed.
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/common.sh
 
-# Beyond the harness: the desktops, valgrind, clang's fuzzer runtime, the linters, and what
-# the package test checks the package with (lintian, blhc, hardening-check from devscripts,
-# man, and AppStream's validator and catalog generator).
-ensure_packages "${HarnessPackages[@]}" "${DesktopPackages[@]}" valgrind clang \
-    libclang-rt-14-dev libfuzzer-14-dev clang-format clang-tidy cppcheck dpkg-dev file \
-    desktop-file-utils lintian blhc devscripts man-db appstream appstream-compose
+# Beyond the harness: the desktops, the Windows cross-build and wine, valgrind, clang's
+# fuzzer runtime, the linters, and what the package test checks the package with (lintian,
+# blhc, hardening-check from devscripts, man, and AppStream's validator and catalog
+# generator).
+ensure_packages "${HarnessPackages[@]}" "${DesktopPackages[@]}" "${WindowsTestPackages[@]}" \
+    valgrind clang libclang-rt-14-dev libfuzzer-14-dev clang-format clang-tidy cppcheck \
+    dpkg-dev file desktop-file-utils lintian blhc devscripts man-db appstream appstream-compose
 
+# The Windows program and its download first: the test build runs them when they are there.
+./package.sh windows >/dev/null
 build_preset test
 build_preset asan
 if command -v clang++ >/dev/null; then

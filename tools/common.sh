@@ -9,6 +9,10 @@ HarnessPackages=("${BuildPackages[@]}" libx11-dev libxtst-dev libxdamage-dev lib
     libbenchmark-dev xvfb)
 # The desktops the end-to-end suite also runs on: openbox, and weston with Xwayland.
 DesktopPackages=(openbox weston xwayland)
+# The Windows program: the cross-compiler, and what builds freeglut from Debian's source
+# package (apt-get source unpacks with dpkg-source). Wine runs it in the tests.
+WindowsBuildPackages=(cmake make g++-mingw-w64-x86-64-posix dpkg-dev)
+WindowsTestPackages=("${WindowsBuildPackages[@]}" wine wine64)
 
 # Installs the named packages that are missing, with one `apt-get update` first, and says
 # nothing when all are there already.

@@ -65,7 +65,20 @@ const std::vector<DesktopTraits>& allTraits() {
         weston.wheelNotchWholeOnPress = true;
         weston.closeWays = {CloseWay::CloseButton};
         weston.closeButton = {-15, -14};
-        return std::vector<DesktopTraits>{bare, openbox, weston};
+        // The Windows program under wine, on Xvfb with no window manager: wine's own frame
+        // metrics (a 4-pixel border, a 23-pixel caption) place the client area, and wine
+        // creates the prefix's processes at the first start, which takes its time.
+        DesktopTraits wine;
+        wine.name = "wine";
+        wine.launcher = {"wine"};
+        wine.startTimeout = milliseconds{30000};
+        wine.failsWithoutDisplay = false;
+        wine.framed = true;
+        wine.knownFrame = Extents{4, 4, 23, 4};
+        wine.wheelNotchWholeOnPress = true;
+        wine.drawsInChildWindow = true;
+        wine.closeWays = {CloseWay::DeleteMessage};
+        return std::vector<DesktopTraits>{bare, openbox, weston, wine};
     }();
     return table;
 }
@@ -230,6 +243,7 @@ std::unique_ptr<Desktop> Desktop::start() {
     if (wanted.name == "weston") {
         return std::make_unique<WestonDesktop>(wanted);
     }
+    // Wine needs nothing but the X server; its prefix is the test run's (see tests/windows).
     return std::make_unique<BareDesktop>(wanted);
 }
 

@@ -1,8 +1,9 @@
 // The places a person runs the program, as the end-to-end tests set them up: a bare X server,
-// an X11 desktop with a window manager (openbox), and a Wayland desktop (weston) where the
-// program is a client of Xwayland. A Desktop starts its display stack on free displays and
-// stops it by pid. Everything that differs between the places is stated here, once, as
-// answers to the few questions the tests ask; the tests never ask which place it is.
+// an X11 desktop with a window manager (openbox), a Wayland desktop (weston) where the program
+// is a client of Xwayland, and Windows, as wine on a bare X server. A Desktop starts its
+// display stack on free displays and stops it by pid. What differs between the places is
+// stated once, in the table in desktop.cpp, as answers to the few questions the tests ask; the
+// tests never ask which place it is.
 #pragma once
 
 #include <memory>
@@ -23,6 +24,13 @@ enum class CloseWay {
 
 struct DesktopTraits {
     std::string name;  // for messages
+    // A command the program is run under, before its path (wine, for the Windows program).
+    std::vector<std::string> launcher;
+    // How long the program's window may take to appear.
+    milliseconds startTimeout = DefaultTimeout;
+    // With no display at all, GLUT says so and the program ends with a non-zero status. Wine
+    // instead makes a desktop of its own, which outlives the program and spoils later starts.
+    bool failsWithoutDisplay = true;
     // A window manager frames the window, and the requested position (50, 100) is then the
     // frame's outer corner; with none, it is the window's own.
     bool framed = false;
@@ -42,6 +50,9 @@ struct DesktopTraits {
     // back to back, when the button goes down, and nothing of it when it comes up (weston
     // turns the press into one scroll step, which Xwayland hands on as both).
     bool wheelNotchWholeOnPress = false;
+    // OpenGL draws into a child window that the platform makes inside the program's window
+    // with the pixel format's own visual (wine does), not into that window itself.
+    bool drawsInChildWindow = false;
     std::vector<CloseWay> closeWays;
     // The middle of the frame's close button, from the top-right corner of the window.
     Point closeButton;
@@ -49,8 +60,8 @@ struct DesktopTraits {
 
 class Desktop {
   public:
-    // What sets apart the place that RECT_DESKTOP names ("bare", "openbox" or "weston"; bare
-    // when unset), and that place started.
+    // What sets apart the place that RECT_DESKTOP names ("bare", "openbox", "weston" or
+    // "wine"; bare when unset), and that place started.
     static const DesktopTraits& chosen();
     static std::unique_ptr<Desktop> start();
     virtual ~Desktop() = default;

@@ -23,7 +23,7 @@ void leaveTheSquareChanged(e2e::LiveProgram& app) {
 }
 
 TEST_F(DesktopTest, WindowIsSingleBufferedRgbWithNoDepthStencilOrAlphaBuffer) {
-    const auto mode = app->client.glxMode(app->window);
+    const auto mode = app->client.glxMode(app->drawable());
     ASSERT_TRUE(mode) << "GLX knows no OpenGL mode for the window's visual";
     EXPECT_TRUE(mode->rgba);
     EXPECT_FALSE(mode->doubleBuffered);
@@ -81,12 +81,11 @@ TEST_F(DesktopTest, PressInTheSquareOfAnUnfocusedWindowFocusesItAndStartsTheDrag
     if (!desktop().focusesOnClick) {
         GTEST_SKIP() << desktop().name << " gives no focus on a click";
     }
-    // Another window beside the program's, given the focus with a click.
+    // Another window beside the program's, which takes the focus as it appears. (A click on
+    // it first would do as well, but openbox then sometimes keeps to itself a press that
+    // follows at once on another window: a matter between it and a very fast hand.)
     const e2e::Geometry& at = app->geometry;
     const Window other = app->client.createWindow({at.x + at.width + 60, at.y, 200, 150}, "Other");
-    ASSERT_TRUE(app->client.findWindow("Other"));
-    app->moveTo(at.width + 160, 75);
-    app->click(Button1);
     ASSERT_TRUE(e2e::pollUntil([&] { return app->client.focusedWindow() == other; }))
         << "the other window did not take the focus";
 

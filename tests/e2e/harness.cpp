@@ -348,6 +348,21 @@ std::optional<Window> XClient::findWindow(const std::string& wanted, millisecond
     return found;
 }
 
+std::optional<Window> XClient::firstChild(Window window) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::optional<Window> child;
+    if (XQueryTree(display_, window, &root, &parent, &children, &count) != 0 && count > 0) {
+        child = children[0];
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return child;
+}
+
 Geometry XClient::geometry(Window window) {
     XWindowAttributes attributes{};
     XGetWindowAttributes(display_, window, &attributes);
@@ -600,6 +615,8 @@ Window XClient::createWindow(const Geometry& at, const std::string& title) {
                             static_cast<unsigned>(at.width), static_cast<unsigned>(at.height), 0,
                             BlackPixel(display_, screen), WhitePixel(display_, screen));
     XStoreName(display_, window, title.c_str());
+    // Clicks and keys on it are its own, as in any application's window.
+    XSelectInput(display_, window, ButtonPressMask | ButtonReleaseMask | KeyPressMask);
     // The position is the user's: a window manager places the window there.
     XSizeHints hints{};
     hints.flags = USPosition | USSize;

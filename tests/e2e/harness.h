@@ -222,6 +222,8 @@ class XClient {
                                      milliseconds interval = DefaultPollInterval);
     std::string title(Window window);
     bool isViewable(Window window);
+    // The first child of `window`, if it has any.
+    std::optional<Window> firstChild(Window window);
     Geometry geometry(Window window);
     // The frame a window manager says it put around `window` (_NET_FRAME_EXTENTS), if any.
     std::optional<Extents> frameExtents(Window window);

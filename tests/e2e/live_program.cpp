@@ -2,6 +2,7 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cctype>
 #include <stdexcept>
 
@@ -30,8 +31,10 @@ std::optional<unsigned char> keyCharacter(KeySym keysym, bool shift) {
 
 namespace {
 
-ProgramProcess::Options commandFor(const LaunchOptions& options, const std::string& display) {
+ProgramProcess::Options commandFor(const LaunchOptions& options, const Desktop& desktop) {
+    const std::string& display = desktop.programDisplay();
     std::vector<std::string> words = options.wrapper;
+    words.insert(words.end(), desktop.traits().launcher.begin(), desktop.traits().launcher.end());
     words.push_back(programPath());
     words.insert(words.end(), options.args.begin(), options.args.end());
     std::string executable = words.front();
@@ -43,11 +46,12 @@ ProgramProcess::Options commandFor(const LaunchOptions& options, const std::stri
 
 LiveProgram::LiveProgram(const LaunchOptions& options)
     : desktop(Desktop::start()),
-      program(commandFor(options, desktop->programDisplay())),
+      program(commandFor(options, *desktop)),
       client(desktop->programDisplay()),
       input(desktop->inputDisplay()),
       timeout_(options.timeout) {
-    const auto found = client.findWindow(WindowTitle, timeout_);
+    const auto found =
+        client.findWindow(WindowTitle, std::max(timeout_, desktop->traits().startTimeout));
     if (!found) {
         throw std::runtime_error("the program's window did not appear on " +
                                  desktop->traits().name +
@@ -91,6 +95,13 @@ LiveProgram::LiveProgram(const LaunchOptions& options)
     if (!first.empty()) {
         throw std::runtime_error("the first frame is wrong: " + first);
     }
+}
+
+Window LiveProgram::drawable() {
+    if (desktop->traits().drawsInChildWindow) {
+        return client.firstChild(window).value_or(window);
+    }
+    return window;
 }
 
 bool LiveProgram::awaitFocus() {

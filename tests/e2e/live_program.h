@@ -69,6 +69,8 @@ class LiveProgram {
     // Redraws seen so far.
     int redraws() { return client.damageCount(); }
 
+    // The X window OpenGL draws into: the program's window, or the platform's child in it.
+    Window drawable();
     // Asks for a new size as a person's resize does; false when it was not granted in time.
     bool resize(int width, int height);
     // Waits until the window has the keyboard focus; false when it did not come in time.

@@ -48,6 +48,10 @@ TEST(Window, ClosingTheWindowEndsTheProcessWithStatusZero) {
 }
 
 TEST(Window, WithoutADisplayOnlyGlutSpeaksAndTheExitStatusIsNonZero) {
+    if (!e2e::Desktop::chosen().failsWithoutDisplay) {
+        GTEST_SKIP() << "the program does not fail for want of a display on "
+                     << e2e::Desktop::chosen().name;
+    }
     e2e::ProgramProcess program({e2e::programPath(), {}, std::nullopt});
     const auto status = program.waitForExit();
     ASSERT_TRUE(status);

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Unpacks the Windows download and checks it holds the program, the licence and the text on
+# running it; then runs the unpacked program through the end-to-end first-frame check under
+# wine (the caller's environment names the desktop and the wine prefix).
+# Usage: check_zip.sh ZIP E2E-TESTS
+set -euo pipefail
+zip=$1 e2e=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+(cd "$scratch" && cmake -E tar xf "$zip")
+folder=$scratch/$(basename "$zip" .zip)
+ls -l "$folder"
+for file in interactive-rectangle.exe LICENSE.txt README.txt; do
+    [ -s "$folder/$file" ] || fail "the zip has no $file in $(basename "$folder")"
+done
+grep -q 'MIT License' "$folder/LICENSE.txt" || fail "LICENSE.txt is not the licence"
+RECT_PROGRAM=$folder/interactive-rectangle.exe "$e2e" --gtest_filter='Smoke.*'
