@@ -2,6 +2,7 @@
 # Builds what a person downloads and installs:
 #   ./package.sh [deb]     the Debian package of a release build, in build/release/
 #   ./package.sh windows   a zip of the Windows program, in build/windows/
+#   ./package.sh web       the web page, in build/web/site/
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/common.sh
@@ -47,11 +48,25 @@ package_windows() {
     ls "build/windows/$name.zip"
 }
 
+# The page, the program (WebAssembly inside its script) and the icon: a folder to serve as
+# static files, or to open from disk.
+package_web() {
+    ensure_web_build
+    build_preset web
+    local site=build/web/site
+    rm -rf "$site"
+    mkdir -p "$site"
+    cp web/index.html build/web/src/interactive-rectangle.js "$site/"
+    cp packaging/interactive-rectangle.svg "$site/icon.svg"
+    ls -d "$site"
+}
+
 case "${1:-deb}" in
     deb) package_deb ;;
     windows) package_windows ;;
+    web) package_web ;;
     *)
-        echo "usage: $0 [deb | windows]" >&2
+        echo "usage: $0 [deb | windows | web]" >&2
         exit 2
         ;;
 esac

@@ -3,8 +3,8 @@
 # property tests again under AddressSanitizer and UndefinedBehaviorSanitizer, a bounded
 # libFuzzer run, and last the whole suite of the test configuration (warnings as errors:
 # unit, end-to-end on a bare X server, on the openbox and weston desktops and, for the
-# Windows program, under wine; storm, memcheck, package and lint), whose ctest summary is the
-# final line printed.
+# Windows program, under wine; the web page in Chromium; storm, memcheck, package and lint),
+# whose ctest summary is the final line printed.
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/common.sh
@@ -17,8 +17,16 @@ ensure_packages "${HarnessPackages[@]}" "${DesktopPackages[@]}" "${WindowsTestPa
     valgrind clang libclang-rt-14-dev libfuzzer-14-dev clang-format clang-tidy cppcheck \
     dpkg-dev file desktop-file-utils lintian blhc devscripts man-db appstream appstream-compose
 
-# The Windows program and its download first: the test build runs them when they are there.
+# The web page's build and browser: emscripten, Chromium, Node.js and npm, and the browser
+# tests' own packages, as the lockfile pins them.
+ensure_web_build
+ensure_packages "${WebTestPackages[@]}"
+(cd tests/web && npm ci --no-audit --no-fund >/dev/null)
+
+# The Windows program and its download, and the web page, first: the test build runs them
+# when they are there.
 ./package.sh windows >/dev/null
+./package.sh web >/dev/null
 build_preset test
 build_preset asan
 if command -v clang++ >/dev/null; then

@@ -14,6 +14,22 @@ DesktopPackages=(openbox weston xwayland)
 WindowsBuildPackages=(cmake make g++-mingw-w64-x86-64-posix dpkg-dev)
 WindowsTestPackages=("${WindowsBuildPackages[@]}" wine wine64)
 
+# Debian's emscripten, for the web page; the browser tests add Chromium, Node.js and npm.
+WebBuildPackages=(cmake make emscripten)
+WebTestPackages=("${WebBuildPackages[@]}" chromium)
+
+# Emscripten needs Node.js. Some machines carry a Node.js of their own with its npm, which
+# Debian's npm package would conflict with: Debian's are installed only where none is.
+ensure_node() {
+    command -v node >/dev/null && command -v npm >/dev/null && return 0
+    ensure_packages nodejs npm
+}
+
+ensure_web_build() {
+    ensure_node
+    ensure_packages "${WebBuildPackages[@]}"
+}
+
 # Installs the named packages that are missing, with one `apt-get update` first, and says
 # nothing when all are there already.
 ensure_packages() {

@@ -15,7 +15,9 @@ sources() {
     for folder in src tests bench; do
         [ -d "$folder" ] && folders+=("$folder")
     done
-    find "${folders[@]}" -name '*.cpp' -o -name '*.h' | sort
+    # The browser tests' npm packages are not the project's sources.
+    find "${folders[@]}" -name node_modules -prune -o \( -name '*.cpp' -o -name '*.h' \) -print |
+        sort
 }
 analysed() { sources | grep -v '^tests/fakes/'; }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders docs/screenshots/*.png from the real program under Xvfb: the first frame, a
-# square dragged and turned green, and the diamond.
+# square dragged and turned green, and the diamond; and the web page in the browser tests'
+# Chromium, the square dragged and turned green.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/common.sh
@@ -17,4 +18,11 @@ for picture in "$scratch"/*.ppm; do
     # -strip keeps timestamps out of the files, so unchanged pictures stay unchanged in git.
     convert "$picture" -strip "docs/screenshots/$name.png"
 done
+
+./package.sh web >/dev/null
+ensure_packages chromium
+(cd tests/web && npm ci --no-audit --no-fund >/dev/null)
+RECT_WEB_SITE=$PWD/build/web/site RECT_WEB_SCREENSHOT=$scratch/web-page.png \
+    node --test --test-name-pattern='a drag in one step' tests/web/page.test.mjs >/dev/null
+convert "$scratch/web-page.png" -strip docs/screenshots/web-page.png
 ls docs/screenshots

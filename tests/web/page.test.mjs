@@ -1,0 +1,156 @@
+// The program as a web page, in a real browser: the same behaviours the desktop end-to-end
+// tests check, judged by the canvas's pixels against the model. RECT_WEB_SITE names the built
+// site folder (./package.sh web writes build/web/site).
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { after, afterEach, before, beforeEach, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+import { LivePage, launchBrowser, serve } from './live_page.mjs';
+
+const site = process.env.RECT_WEB_SITE;
+let server;
+let browser;
+let url;
+let app;
+
+before(async () => {
+  assert.ok(site, 'RECT_WEB_SITE names no site folder');
+  server = await serve(site);
+  url = `http://127.0.0.1:${server.address().port}/`;
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+beforeEach(async () => {
+  app = await LivePage.open(browser, url);
+});
+
+// Whatever a test did, the page logged no error.
+afterEach(async () => {
+  assert.deepEqual(app.errors, []);
+  await app.page.close();
+});
+
+const expectModelPicture = async () => assert.equal(await app.awaitModelPicture(), '');
+
+test('the page: its title, the canvas at device pixels, and a line on the keys', async () => {
+  assert.equal(await app.page.title(), 'Interactive Rectangle Program');
+  const size = await app.page.$eval('#canvas', (canvas) => {
+    const box = canvas.getBoundingClientRect();
+    return [canvas.width, canvas.height, box.width, box.height, window.devicePixelRatio];
+  });
+  assert.deepEqual(size, [400, 300, 400, 300, 1]);
+  assert.match(await app.page.$eval('#help', (help) => help.textContent), /r.*g.*b/s);
+});
+
+test('opened from disk, the page works as served', async () => {
+  const fromDisk = await LivePage.open(browser, pathToFileURL(path.join(site, 'index.html')).href);
+  await fromDisk.moveTo(75, 75);
+  await fromDisk.press('left');
+  await fromDisk.moveTo(140, 120);
+  await fromDisk.release('left');
+  await fromDisk.typeKey('b');
+  assert.equal(await fromDisk.awaitModelPicture(), '');
+  assert.deepEqual(fromDisk.errors, []);
+  await fromDisk.page.close();
+});
+
+test('only lower-case r, g and b recolour, and other keys change nothing', async () => {
+  const keys = [['g'], ['b'], ['r', true], ['g', true], ['x'], [' '], ['1'], ['Escape'],
+    ['Enter'], ['ArrowLeft'], ['F1'], ['Shift'], ['r'], ['b'], ['b'], ['g']];
+  for (const [key, shift] of keys) {
+    await app.typeKey(key, { shift });
+    assert.equal(await app.awaitModelPicture(), '', `after ${shift ? 'shift+' : ''}${key}`);
+  }
+  assert.deepEqual(app.model.colour, [0, 1, 0]);
+});
+
+test('a drag in one step and in many keeps the grabbed point under the pointer', async () => {
+  await app.moveTo(75, 75);
+  await app.press('left');
+  await app.moveTo(105, 115);
+  await expectModelPicture();
+  assert.equal(app.model.left, 80);
+  for (const [x, y] of [[130, 90], [300, 250], [40, 40], [200, 150]]) {
+    await app.glide(x, y, 10);
+    await expectModelPicture();
+  }
+  await app.release('left');
+  await app.glide(350, 280, 4);
+  assert.equal(app.model.left, 200 - 25);
+  await app.typeKey('g');
+  await expectModelPicture();
+  // The README's picture of the page, when asked for.
+  if (process.env.RECT_WEB_SCREENSHOT) {
+    await app.page.screenshot({ path: process.env.RECT_WEB_SCREENSHOT, clip: { x: 0, y: 0, width: 432, height: 410 } });
+  }
+});
+
+test('presses on the edge or outside, then motion, move nothing', async () => {
+  for (const [x, y] of [[50, 75], [75, 100], [100, 100], [200, 200], [10, 290]]) {
+    await app.moveTo(x, y);
+    await app.press('left');
+    await app.glide(x + 40, y - 30, 4);
+    await app.release('left');
+    assert.equal(app.model.left, 50, `press at (${x}, ${y})`);
+    await expectModelPicture();
+  }
+});
+
+test('a shape dragged past the edges is clipped and comes back', async () => {
+  await app.moveTo(60, 60);
+  await app.press('left');
+  for (const [x, y] of [[-10, -12], [385, 285], [60, 60]]) {
+    await app.glide(x, y, 3);
+    assert.equal(await app.awaitModelPicture(), '', `pointer at (${x}, ${y})`);
+  }
+  await app.release('left');
+  assert.deepEqual([app.model.left, app.model.top], [50, 50]);
+});
+
+test('a right click inside tilts, outside it does not, and the menu stays closed', async () => {
+  await app.page.evaluate(() => {
+    window.menuCancelled = [];
+    window.addEventListener('contextmenu', (event) => window.menuCancelled.push(event.defaultPrevented));
+  });
+  await app.moveTo(120, 75);
+  await app.click('right');
+  assert.equal(app.model.diamond, false);
+  await app.moveTo(99, 51);
+  await app.click('right');
+  assert.equal(app.model.diamond, true);
+  await expectModelPicture();
+  assert.deepEqual(await app.page.evaluate(() => window.menuCancelled), [true, true]);
+});
+
+test('the diamond follows a drag under way, then can no longer be picked, and keys still work', async () => {
+  await app.moveTo(75, 75);
+  await app.press('left');
+  await app.glide(90, 90, 3);
+  await app.press('right');
+  await app.glide(150, 120, 4);
+  await app.release('right');
+  await app.glide(180, 140, 4);
+  await app.release('left');
+  assert.deepEqual([app.model.left, app.model.top, app.model.diamond], [155, 115, true]);
+  await expectModelPicture();
+
+  // The diamond's centre, and a point of its bounds outside it: neither picks it.
+  for (const [x, y] of [[180, 140], [160, 120]]) {
+    await app.moveTo(x, y);
+    await app.press('left');
+    await app.glide(x - 60, y + 50, 3);
+    await app.click('right');
+    await app.release('left');
+  }
+  assert.equal(app.model.left, 155);
+  await expectModelPicture();
+  for (const key of ['g', 'b']) {
+    await app.typeKey(key);
+    await expectModelPicture();
+  }
+});
