@@ -9,18 +9,16 @@ set -euo pipefail
 cd "$(dirname "$0")"
 . tools/common.sh
 
-# Beyond the harness: the desktops, the Windows cross-build and wine, valgrind, clang's
-# fuzzer runtime, the linters, and what the package test checks the package with (lintian,
-# blhc, hardening-check from devscripts, man, and AppStream's validator and catalog
-# generator).
+# Beyond the harness: the desktops, the Windows cross-build and wine, emscripten and
+# Chromium for the web page, valgrind, clang's fuzzer runtime, the linters, and what the
+# package test checks the package with (lintian, blhc, hardening-check from devscripts, man,
+# and AppStream's validator and catalog generator). Then the browser tests' own packages, as
+# their lockfile pins them.
+ensure_node
 ensure_packages "${HarnessPackages[@]}" "${DesktopPackages[@]}" "${WindowsTestPackages[@]}" \
-    valgrind clang libclang-rt-14-dev libfuzzer-14-dev clang-format clang-tidy cppcheck \
-    dpkg-dev file desktop-file-utils lintian blhc devscripts man-db appstream appstream-compose
-
-# The web page's build and browser: emscripten, Chromium, Node.js and npm, and the browser
-# tests' own packages, as the lockfile pins them.
-ensure_web_build
-ensure_packages "${WebTestPackages[@]}"
+    "${WebTestPackages[@]}" valgrind clang libclang-rt-14-dev libfuzzer-14-dev clang-format \
+    clang-tidy cppcheck dpkg-dev file desktop-file-utils lintian blhc devscripts man-db \
+    appstream appstream-compose
 (cd tests/web && npm ci --no-audit --no-fund >/dev/null)
 
 # The Windows program and its download, and the web page, first: the test build runs them

@@ -30,8 +30,8 @@ ensure_web_build() {
     ensure_packages "${WebBuildPackages[@]}"
 }
 
-# Installs the named packages that are missing, with one `apt-get update` first, and says
-# nothing when all are there already.
+# Installs the named packages that are missing, with an `apt-get update` first (once a run),
+# and says nothing when all are there already.
 ensure_packages() {
     local missing=()
     local package
@@ -47,7 +47,11 @@ ensure_packages() {
         sudo=(sudo)
     fi
     echo "Installing ${missing[*]}" >&2
-    "${sudo[@]}" apt-get update -qq >/dev/null
+    # One update a run is enough, however many installs follow it.
+    if [ -z "${AptListsUpdated:-}" ]; then
+        "${sudo[@]}" apt-get update -qq >/dev/null
+        AptListsUpdated=1
+    fi
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
         apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }

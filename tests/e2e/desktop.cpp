@@ -65,6 +65,7 @@ const std::vector<DesktopTraits>& allTraits() {
         weston.wheelNotchWholeOnPress = true;
         weston.closeWays = {CloseWay::CloseButton};
         weston.closeButton = {-15, -14};
+
         // The Windows program under wine, on Xvfb with no window manager: wine's own frame
         // metrics (a 4-pixel border, a 23-pixel caption) place the client area, and wine
         // creates the prefix's processes at the first start, which takes its time.
@@ -129,11 +130,13 @@ class OpenboxDesktop : public Desktop {
                 if (data != nullptr) {
                     XFree(data);
                 }
-                return count == 1;
+                return count == 1 || !openbox_.running();
             },
             StartTimeout);
-        if (!ready) {
-            throw std::runtime_error("openbox did not take the screen: " + readFile(log_));
+        if (!ready || !openbox_.running()) {
+            throw std::runtime_error(
+                "openbox did not take the screen (is the openbox package installed?): " +
+                readFile(log_));
         }
     }
     ~OpenboxDesktop() override { unlink(log_.c_str()); }
@@ -167,12 +170,15 @@ class WestonDesktop : public Desktop {
         pollUntil(
             [&] {
                 log = readFile(log_);
-                return log.find(listening) != std::string::npos;
+                return log.find(listening) != std::string::npos || !weston_.running();
             },
             StartTimeout);
         const auto at = log.find(listening);
         if (at == std::string::npos) {
-            throw std::runtime_error("weston did not start Xwayland: " + log);
+            throw std::runtime_error(
+                "weston did not start Xwayland (are the weston and xwayland packages "
+                "installed?): " +
+                log);
         }
         const auto start = at + listening.size();
         programDisplay_ = log.substr(start, log.find_first_of(" \n", start) - start);

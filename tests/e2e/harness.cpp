@@ -79,10 +79,19 @@ pid_t spawn(std::vector<std::string> words, std::vector<std::string> environment
 
 }  // namespace
 
-std::string makeTempFile(const char* stem) {
+namespace {
+
+// A name in the temporary folder for mkstemp or mkdtemp to complete.
+std::string tempPattern(const char* stem) {
     const char* folder = std::getenv("TMPDIR");
-    std::string path = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/" +
-                       stem + "-XXXXXX";
+    return std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/" + stem +
+           "-XXXXXX";
+}
+
+}  // namespace
+
+std::string makeTempFile(const char* stem) {
+    std::string path = tempPattern(stem);
     const int fd = mkstemp(path.data());
     if (fd < 0) {
         throw systemError("mkstemp");
@@ -99,15 +108,11 @@ std::vector<std::string> currentEnvironment() {
     return variables;
 }
 
-TempFolder::TempFolder(const char* stem) : path_(makeTempFile(stem)) {
-    // mkdtemp makes the folder 0700, as a runtime folder must be.
-    unlink(path_.c_str());
-    path_ += "-d";
-    std::string pattern = path_ + "XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
+// mkdtemp makes the folder 0700, as a runtime folder must be.
+TempFolder::TempFolder(const char* stem) : path_(tempPattern(stem)) {
+    if (mkdtemp(path_.data()) == nullptr) {
         throw systemError("mkdtemp");
     }
-    path_ = pattern;
 }
 
 TempFolder::~TempFolder() {

@@ -14,7 +14,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 for copy in one two; do
     mkdir "$scratch/$copy"
-    tar -C "$source" --exclude=./build --exclude=./.git -c . | tar -C "$scratch/$copy" -x
+    tar -C "$source" --exclude=./build --exclude=./.git --exclude=node_modules -c . |
+        tar -C "$scratch/$copy" -x
     "$scratch/$copy/package.sh" >/dev/null
 done
 deb=$(find "$scratch/one/build/release" -maxdepth 1 -name '*.deb')
