@@ -22,6 +22,18 @@ enum class CloseWay {
     CloseButton,     // a click on the close button of the window manager's frame
 };
 
+inline const char* describe(CloseWay way) {
+    switch (way) {
+        case CloseWay::DeleteMessage:
+            return "WM_DELETE_WINDOW";
+        case CloseWay::TaskbarRequest:
+            return "_NET_CLOSE_WINDOW";
+        case CloseWay::CloseButton:
+            return "the frame's close button";
+    }
+    return "?";
+}
+
 struct DesktopTraits {
     std::string name;  // for messages
     // A command the program is run under, before its path (wine, for the Windows program).

@@ -36,7 +36,7 @@ TEST(Window, CommandLineLeavesWindowAndBehaviourUnchanged) {
 
 TEST(Window, ClosingTheWindowEndsTheProcessWithStatusZero) {
     for (const e2e::CloseWay way : e2e::Desktop::chosen().closeWays) {
-        SCOPED_TRACE(testing::Message() << "close way " << static_cast<int>(way));
+        SCOPED_TRACE(testing::Message() << "closed by " << e2e::describe(way));
         e2e::LiveProgram app;
         app.close(way);
         const auto status = app.program.waitForExit();
@@ -70,6 +70,7 @@ using ResizeTest = ProgramTest;
 // window pixels. Picking therefore follows the scene's coordinates, not what is on screen.
 TEST_F(ResizeTest, PictureStretchesWhilePickingStaysInWindowPixels) {
     ASSERT_TRUE(app->resize(800, 600));
+    ASSERT_EQ(app->geometry.width, 800);
     EXPECT_MODEL_PICTURE();  // the square drawn at (100,100)-(200,200)
 
     // (75, 75) is inside the scene's square but off the drawn one: it picks.
