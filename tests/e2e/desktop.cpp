@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iterator>
 #include <stdexcept>
 
 namespace e2e {
@@ -13,27 +12,6 @@ namespace e2e {
 namespace {
 
 constexpr milliseconds StartTimeout{20000};
-
-// This process's environment with the variables in `changes` set ("NAME=value") or removed
-// ("NAME=").
-std::vector<std::string> environmentWith(const std::vector<std::string>& changes) {
-    const auto nameOf = [](const std::string& variable) {
-        return variable.substr(0, variable.find('='));
-    };
-    std::vector<std::string> result = currentEnvironment();
-    result.erase(std::remove_if(result.begin(), result.end(),
-                                [&](const std::string& variable) {
-                                    return std::any_of(changes.begin(), changes.end(),
-                                                       [&](const std::string& change) {
-                                                           return nameOf(change) ==
-                                                                  nameOf(variable);
-                                                       });
-                                }),
-                 result.end());
-    std::copy_if(changes.begin(), changes.end(), std::back_inserter(result),
-                 [](const std::string& change) { return change.back() != '='; });
-    return result;
-}
 
 // What differs between the places, in one table.
 const std::vector<DesktopTraits>& allTraits() {
@@ -201,19 +179,11 @@ class WestonDesktop : public Desktop {
         std::optional<Window> found;
         pollUntil(
             [&] {
-                Window root = 0;
-                Window parent = 0;
-                Window* children = nullptr;
-                unsigned int count = 0;
-                XQueryTree(input.display(), DefaultRootWindow(input.display()), &root, &parent,
-                           &children, &count);
-                for (unsigned int i = 0; i < count && !found; ++i) {
-                    if (input.isViewable(children[i])) {
-                        found = children[i];
-                    }
-                }
-                if (children != nullptr) {
-                    XFree(children);
+                const auto windows = input.children(DefaultRootWindow(input.display()));
+                const auto viewable = std::find_if(windows.begin(), windows.end(),
+                                                   [&](Window w) { return input.isViewable(w); });
+                if (viewable != windows.end()) {
+                    found = *viewable;
                 }
                 return found.has_value();
             },

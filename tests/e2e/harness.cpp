@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -106,6 +107,25 @@ std::vector<std::string> currentEnvironment() {
         variables.emplace_back(*entry);
     }
     return variables;
+}
+
+std::vector<std::string> environmentWith(const std::vector<std::string>& changes) {
+    const auto nameOf = [](const std::string& variable) {
+        return variable.substr(0, variable.find('='));
+    };
+    std::vector<std::string> result = currentEnvironment();
+    result.erase(std::remove_if(result.begin(), result.end(),
+                                [&](const std::string& variable) {
+                                    return std::any_of(changes.begin(), changes.end(),
+                                                       [&](const std::string& change) {
+                                                           return nameOf(change) ==
+                                                                  nameOf(variable);
+                                                       });
+                                }),
+                 result.end());
+    std::copy_if(changes.begin(), changes.end(), std::back_inserter(result),
+                 [](const std::string& change) { return change.back() != '='; });
+    return result;
 }
 
 // mkdtemp makes the folder 0700, as a runtime folder must be.
@@ -214,19 +234,9 @@ ProgramProcess::ProgramProcess(const Options& options)
     std::vector<std::string> words{options.executable};
     words.insert(words.end(), options.args.begin(), options.args.end());
 
-    std::vector<std::string> env;
-    for (std::string& variable : currentEnvironment()) {
-        if (variable.rfind("DISPLAY=", 0) != 0 &&
-            variable.rfind("LIBGL_ALWAYS_SOFTWARE=", 0) != 0) {
-            env.push_back(std::move(variable));
-        }
-    }
-    if (options.display) {
-        env.push_back("DISPLAY=" + *options.display);
-    }
     // Mesa's software rasteriser: the same pixels on every machine, GPU or not.
-    env.emplace_back("LIBGL_ALWAYS_SOFTWARE=1");
-
+    auto env =
+        environmentWith({"DISPLAY=" + options.display.value_or(""), "LIBGL_ALWAYS_SOFTWARE=1"});
     pid_ = spawn(std::move(words), std::move(env), outPath_, errPath_);
 }
 
@@ -321,27 +331,35 @@ bool XClient::isViewable(Window window) {
            attributes.map_state == IsViewable;
 }
 
+std::vector<Window> XClient::children(Window window) {
+    Window root = 0;
+    Window parent = 0;
+    Window* list = nullptr;
+    unsigned int count = 0;
+    std::vector<Window> result;
+    if (XQueryTree(display_, window, &root, &parent, &list, &count) != 0 && list != nullptr) {
+        result.assign(list, list + count);
+    }
+    if (list != nullptr) {
+        XFree(list);
+    }
+    return result;
+}
+
 std::optional<Window> XClient::findWindow(const std::string& wanted, milliseconds timeout,
                                           milliseconds interval) {
     std::optional<Window> found;
     // A window manager puts the window inside a frame of its own, so the whole tree is walked.
     const std::function<void(Window)> search = [&](Window parent) {
-        Window root = 0;
-        Window above = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (XQueryTree(display_, parent, &root, &above, &children, &count) == 0) {
-            return;
-        }
-        for (unsigned int i = 0; i < count && !found; ++i) {
-            if (title(children[i]) == wanted && isViewable(children[i])) {
-                found = children[i];
-            } else {
-                search(children[i]);
+        for (const Window child : children(parent)) {
+            if (found) {
+                return;
             }
-        }
-        if (children != nullptr) {
-            XFree(children);
+            if (title(child) == wanted && isViewable(child)) {
+                found = child;
+            } else {
+                search(child);
+            }
         }
     };
     pollUntil(
@@ -351,21 +369,6 @@ std::optional<Window> XClient::findWindow(const std::string& wanted, millisecond
         },
         timeout, interval);
     return found;
-}
-
-std::optional<Window> XClient::firstChild(Window window) {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    std::optional<Window> child;
-    if (XQueryTree(display_, window, &root, &parent, &children, &count) != 0 && count > 0) {
-        child = children[0];
-    }
-    if (children != nullptr) {
-        XFree(children);
-    }
-    return child;
 }
 
 Geometry XClient::geometry(Window window) {

@@ -38,6 +38,8 @@ void killAndReap(pid_t pid);
 
 // This process's environment, as NAME=value strings.
 std::vector<std::string> currentEnvironment();
+// The same with the variables in `changes` set ("NAME=value") or removed ("NAME=").
+std::vector<std::string> environmentWith(const std::vector<std::string>& changes);
 
 // A file of its own in the temporary folder, to be written by a child process.
 std::string makeTempFile(const char* stem);
@@ -222,8 +224,8 @@ class XClient {
                                      milliseconds interval = DefaultPollInterval);
     std::string title(Window window);
     bool isViewable(Window window);
-    // The first child of `window`, if it has any.
-    std::optional<Window> firstChild(Window window);
+    // The children of `window`, bottom to top; none if it is gone.
+    std::vector<Window> children(Window window);
     Geometry geometry(Window window);
     // The frame a window manager says it put around `window` (_NET_FRAME_EXTENTS), if any.
     std::optional<Extents> frameExtents(Window window);

@@ -99,7 +99,8 @@ LiveProgram::LiveProgram(const LaunchOptions& options)
 
 Window LiveProgram::drawable() {
     if (desktop->traits().drawsInChildWindow) {
-        return client.firstChild(window).value_or(window);
+        const auto inside = client.children(window);
+        return inside.empty() ? window : inside.front();
     }
     return window;
 }
