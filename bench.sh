@@ -7,4 +7,4 @@ cd "$(dirname "$0")"
 
 ensure_packages "${HarnessPackages[@]}"
 build_preset bench
-build/bench/bench/rect_bench build/bench/src/interactive-rectangle build/bench/bench/bench-floor
+build/bench/bench/bench_figures build/bench/src/interactive-rectangle build/bench/bench/bench_floor

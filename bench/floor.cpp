@@ -4,11 +4,11 @@
 // and "r" red again. It picks nothing and drags nothing, but like the program it redraws
 // after every key, button and motion, so each figure costs the two the same frames.
 #include "glut_api.h"
+#include "program_under_test.h"
 
 namespace {
 
-constexpr int windowWidth = 400;
-constexpr int windowHeight = 300;
+using live::StartUpWindow;
 
 float red = 1.0F;
 float green = 0.0F;
@@ -49,12 +49,12 @@ void motion(int /*x*/, int /*y*/) {
 int main(int argc, char** argv) {
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_SINGLE | GLUT_RGB);
-    glutInitWindowPosition(50, 100);
-    glutInitWindowSize(windowWidth, windowHeight);
-    glutCreateWindow("Interactive Rectangle Program");
+    glutInitWindowPosition(StartUpWindow.x, StartUpWindow.y);
+    glutInitWindowSize(StartUpWindow.width, StartUpWindow.height);
+    glutCreateWindow(StartUpWindow.title);
     glClearColor(0.0F, 0.0F, 1.0F, 0.0F);
     glMatrixMode(GL_PROJECTION);
-    gluOrtho2D(0.0, windowWidth, windowHeight, 0.0);
+    gluOrtho2D(0.0, StartUpWindow.width, StartUpWindow.height, 0.0);
     glutDisplayFunc(draw);
     glutKeyboardFunc(key);
     glutMouseFunc(button);

@@ -1,6 +1,6 @@
 // Runs the program and the floor side by side on one X server, runs interleaved, and prints
 // one table: each figure's median and range for both, and their ratio.
-// Usage: rect_bench PROGRAM FLOOR
+// Usage: bench_figures PROGRAM FLOOR
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -14,8 +14,8 @@
 namespace {
 
 constexpr int StartUpRuns = 15;
-constexpr int DetailRuns = 5;
-constexpr int KeyPressesPerRun = 50;
+constexpr int Sessions = 5;
+constexpr int KeyPressesPerSession = 50;
 constexpr int DragMotions = 500;
 
 struct Summary {
@@ -89,10 +89,11 @@ int main(int argc, char** argv) {
     std::vector<double> idle[2];
     std::vector<double> memory[2];
     bool exact[2] = {true, true};
-    for (int run = 0; run < DetailRuns; ++run) {
+    for (int session = 0; session < Sessions; ++session) {
         for (const Subject subject : {Subject::Program, Subject::Floor}) {
             const int i = static_cast<int>(subject);
-            const bench::DetailRun r = figures.detailRun(subject, KeyPressesPerRun, DragMotions);
+            const bench::SessionFigures r =
+                figures.session(subject, KeyPressesPerSession, DragMotions);
             // The first key of a session also pays for loading the keyboard map (both do).
             firstKey[i].push_back(r.keyLatencyMs.front());
             latency[i].insert(latency[i].end(), r.keyLatencyMs.begin() + 1, r.keyLatencyMs.end());

@@ -8,17 +8,19 @@
 #include <stdexcept>
 #include <thread>
 
+#include "program_under_test.h"
 #include "scene_picture.h"
+#include "window_probe.h"
 
 namespace bench {
 
 namespace {
 
-using e2e::Clock;
-using e2e::milliseconds;
+using xdriver::Clock;
+using xdriver::milliseconds;
 
 constexpr milliseconds FineInterval{1};
-constexpr const char* Title = "Interactive Rectangle Program";
+constexpr const char* Title = live::StartUpWindow.title;
 
 double msBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
@@ -44,9 +46,9 @@ long cpuTicks(pid_t pid) {
     return utime + stime;
 }
 
-bool showsModel(e2e::XClient& client, Window window, const e2e::SceneModel& model) {
-    const auto image = client.capture(window);
-    return image && e2e::differences(*image, model).empty();
+bool showsModel(const xdriver::XClient& client, Window window, const live::SceneModel& model) {
+    const auto image = xdriver::capture(client.display(), window);
+    return image && live::differences(*image, model).empty();
 }
 
 }  // namespace
@@ -61,39 +63,39 @@ const std::string& WindowFigures::pathOf(Subject subject) const {
 }
 
 // A window of the last run may outlive its process by a moment; the next run must not find it.
-void WindowFigures::awaitNoWindow() {
-    e2e::pollUntil([&] { return !client_.findWindow(Title, milliseconds{0}); });
+void WindowFigures::waitForNoWindow() {
+    xdriver::waitUntil([&] { return !client_.findWindow(Title, milliseconds{0}); });
 }
 
 double WindowFigures::startUpMs(Subject subject) {
-    awaitNoWindow();
+    waitForNoWindow();
     const auto start = Clock::now();
-    e2e::ProgramProcess process({pathOf(subject), {}, server_.displayName()});
-    const auto window = client_.findWindow(Title, e2e::DefaultTimeout, FineInterval);
+    xdriver::ProgramProcess process({pathOf(subject), {}, server_.displayName()});
+    const auto window = client_.findWindow(Title, xdriver::DefaultTimeout, FineInterval);
     if (!window) {
         throw std::runtime_error("no window from " + pathOf(subject));
     }
-    const e2e::SceneModel first;
-    if (!e2e::pollUntil([&] { return showsModel(client_, *window, first); }, e2e::DefaultTimeout,
-                        FineInterval)) {
+    const live::SceneModel first;
+    if (!xdriver::waitUntil([&] { return showsModel(client_, *window, first); },
+                            xdriver::DefaultTimeout, FineInterval)) {
         throw std::runtime_error("no correct first frame from " + pathOf(subject));
     }
     return msBetween(start, Clock::now());
 }
 
-DetailRun WindowFigures::detailRun(Subject subject, int keyPresses, int dragMotions) {
-    awaitNoWindow();
-    e2e::ProgramProcess process({pathOf(subject), {}, server_.displayName()});
+SessionFigures WindowFigures::session(Subject subject, int keyPresses, int dragMotions) {
+    waitForNoWindow();
+    xdriver::ProgramProcess process({pathOf(subject), {}, server_.displayName()});
     const auto found = client_.findWindow(Title);
     if (!found) {
         throw std::runtime_error("no window from " + pathOf(subject));
     }
     const Window window = *found;
-    e2e::SceneModel model;
-    if (!e2e::pollUntil([&] { return showsModel(client_, window, model); })) {
+    live::SceneModel model;
+    if (!xdriver::waitUntil([&] { return showsModel(client_, window, model); })) {
         throw std::runtime_error("no correct first frame from " + pathOf(subject));
     }
-    DetailRun run;
+    SessionFigures run;
 
     // Idle: nothing registered should wake the program once its first frame is out.
     const long ticksBefore = cpuTicks(process.pid());
@@ -108,12 +110,12 @@ DetailRun WindowFigures::detailRun(Subject subject, int keyPresses, int dragMoti
         const bool green = press % 2 == 0;
         const KeySym key = green ? XK_g : XK_r;
         model.key(green ? 'g' : 'r');
-        const int seen = client_.damageCount();
+        const int seen = client_.redraws();
         const auto sent = Clock::now();
         client_.fakeKey(key, true);
-        const auto drawn = client_.awaitDamage(seen, e2e::DefaultTimeout);
+        const auto drawn = client_.waitForRedraw(seen, xdriver::DefaultTimeout);
         client_.fakeKey(key, false);
-        if (!drawn || !e2e::pollUntil([&] { return showsModel(client_, window, model); })) {
+        if (!drawn || !xdriver::waitUntil([&] { return showsModel(client_, window, model); })) {
             throw std::runtime_error("key press not shown by " + pathOf(subject));
         }
         run.keyLatencyMs.push_back(msBetween(sent, *drawn));
@@ -121,12 +123,12 @@ DetailRun WindowFigures::detailRun(Subject subject, int keyPresses, int dragMoti
 
     // Drag: grab the square at its middle, then motions as fast as XTEST takes them around a
     // circle. Every step moves at least a pixel, so every one is an event.
-    const e2e::Geometry at = client_.geometry(window);
-    int seen = client_.damageCount();
+    const xdriver::Geometry at = client_.geometry(window);
+    int seen = client_.redraws();
     client_.fakeMotion(at.x + 75, at.y + 75);
     client_.fakeButton(1, true);
-    client_.awaitDamage(seen, e2e::DefaultTimeout);
-    e2e::SceneModel dragged = model;
+    client_.waitForRedraw(seen, xdriver::DefaultTimeout);
+    live::SceneModel dragged = model;
     dragged.button(testmodel::LeftButton, true, 75, 75);
     constexpr double Pi = 3.14159265358979323846;
     for (int step = 0; step < dragMotions; ++step) {
@@ -139,8 +141,8 @@ DetailRun WindowFigures::detailRun(Subject subject, int keyPresses, int dragMoti
     const auto lastMotion = Clock::now();
     // The last frame: the one after which nothing more is drawn for a quarter of a second.
     auto lastFrame = lastMotion;
-    for (seen = client_.damageCount();; seen = client_.damageCount()) {
-        const auto frame = client_.awaitDamage(seen, milliseconds{250});
+    for (seen = client_.redraws();; seen = client_.redraws()) {
+        const auto frame = client_.waitForRedraw(seen, milliseconds{250});
         if (!frame) {
             break;
         }
@@ -151,7 +153,7 @@ DetailRun WindowFigures::detailRun(Subject subject, int keyPresses, int dragMoti
     run.dragExact = showsModel(client_, window, subject == Subject::Program ? dragged : model);
     client_.fakeButton(1, false);
 
-    run.peakResidentKiB = e2e::processStatusKiB(process.pid(), "VmHWM").value_or(-1);
+    run.peakResidentKiB = xdriver::processStatusKiB(process.pid(), "VmHWM").value_or(-1);
     return run;
 }
 

@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "harness.h"
+#include "x_client.h"
+#include "xvfb_server.h"
 
 namespace bench {
 
 enum class Subject { Program, Floor };
 
-struct DetailRun {
+struct SessionFigures {
     std::vector<double> keyLatencyMs;  // one per key press
     double dragSettleMs = 0.0;         // last motion sent to the last frame it caused
     bool dragExact = false;            // that frame shows the shape exactly where it should be
@@ -27,16 +28,16 @@ class WindowFigures {
     // Spawn to the first correct frame on screen, in milliseconds.
     double startUpMs(Subject subject);
     // A whole session: idle cost, key latency, drag tracking and peak memory.
-    DetailRun detailRun(Subject subject, int keyPresses, int dragMotions);
+    SessionFigures session(Subject subject, int keyPresses, int dragMotions);
 
   private:
     const std::string& pathOf(Subject subject) const;
-    void awaitNoWindow();
+    void waitForNoWindow();
 
     std::string programPath_;
     std::string floorPath_;
-    e2e::XvfbServer server_;
-    e2e::XClient client_;
+    xdriver::XvfbServer server_;
+    xdriver::XClient client_;
 };
 
 }  // namespace bench

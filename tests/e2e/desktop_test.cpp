@@ -9,12 +9,12 @@ namespace {
 
 using DesktopTest = ProgramTest;
 
-const e2e::DesktopTraits& desktop() {
-    return e2e::Desktop::chosen();
+const live::DesktopTraits& desktop() {
+    return live::Desktop::chosen();
 }
 
 // The square moved and recoloured, so that a picture left over from the start would show.
-void leaveTheSquareChanged(e2e::LiveProgram& app) {
+void leaveTheSquareChanged(live::LiveProgram& app) {
     app.typeKey(XK_g);
     app.moveTo(75, 75);
     app.press(Button1);
@@ -23,7 +23,7 @@ void leaveTheSquareChanged(e2e::LiveProgram& app) {
 }
 
 TEST_F(DesktopTest, WindowIsSingleBufferedRgbWithNoDepthStencilOrAlphaBuffer) {
-    const auto mode = app->client.glxMode(app->drawable());
+    const auto mode = xdriver::glxMode(app->client.display(), app->drawable());
     ASSERT_TRUE(mode) << "GLX knows no OpenGL mode for the window's visual";
     EXPECT_TRUE(mode->rgba);
     EXPECT_FALSE(mode->doubleBuffered);
@@ -37,11 +37,11 @@ TEST_F(DesktopTest, CoveredThenUncoveredWindowShowsTheWholePictureAgain) {
     EXPECT_MODEL_PICTURE();
 
     // Larger than the window and any frame around it, on every side.
-    const e2e::Geometry& at = app->geometry;
+    const xdriver::Geometry& at = app->geometry;
     const Window cover =
         app->client.createWindow({at.x - 40, at.y - 60, at.width + 80, at.height + 100}, "Cover");
-    ASSERT_TRUE(e2e::pollUntil([&] {
-        const e2e::Geometry over = app->client.geometry(cover);
+    ASSERT_TRUE(xdriver::waitUntil([&] {
+        const xdriver::Geometry over = app->client.geometry(cover);
         return app->client.isViewable(cover) && over.x <= at.x && over.y <= at.y &&
                over.x + over.width >= at.x + at.width && over.y + over.height >= at.y + at.height;
     })) << "the cover was not put over the window";
@@ -62,17 +62,17 @@ TEST_F(DesktopTest, IconifiedAndRestoredWindowShowsThePictureAgain) {
     EXPECT_MODEL_PICTURE();
 
     app->client.requestIconify(app->window);
-    ASSERT_TRUE(e2e::pollUntil([&] { return !app->client.isViewable(app->window); }))
+    ASSERT_TRUE(xdriver::waitUntil([&] { return !app->client.isViewable(app->window); }))
         << "not iconified";
     const int before = app->redraws();
     // Restored as a taskbar does it: the window activated.
     app->client.requestActivate(app->window);
-    ASSERT_TRUE(e2e::pollUntil([&] { return app->client.isViewable(app->window); }))
+    ASSERT_TRUE(xdriver::waitUntil([&] { return app->client.isViewable(app->window); }))
         << "not restored";
     EXPECT_MODEL_PICTURE();
     EXPECT_GT(app->redraws(), before) << "restored, yet not redrawn";
 
-    ASSERT_TRUE(app->awaitFocus());
+    ASSERT_TRUE(app->waitForFocus());
     app->typeKey(XK_b);
     EXPECT_MODEL_PICTURE();
 }
@@ -84,19 +84,19 @@ TEST_F(DesktopTest, PressInTheSquareOfAnUnfocusedWindowFocusesItAndStartsTheDrag
     // Another window beside the program's, which takes the focus as it appears. (A click on
     // it first would do as well, but openbox then sometimes keeps to itself a press that
     // follows at once on another window: a matter between it and a very fast hand.)
-    const e2e::Geometry& at = app->geometry;
+    const xdriver::Geometry& at = app->geometry;
     const Window other = app->client.createWindow({at.x + at.width + 60, at.y, 200, 150}, "Other");
-    ASSERT_TRUE(e2e::pollUntil([&] { return app->client.focusedWindow() == other; }))
+    ASSERT_TRUE(xdriver::waitUntil([&] { return app->client.focusedWindow() == other; }))
         << "the other window did not take the focus";
 
     app->moveTo(75, 75);
     app->press(Button1);
-    EXPECT_TRUE(app->model.dragging);
+    ASSERT_SCENARIO(app->model.dragging);
     app->glide(150, 120, 4);
     app->release(Button1);
     EXPECT_MODEL_PICTURE();
 
-    EXPECT_TRUE(app->awaitFocus()) << "the press did not focus the window";
+    EXPECT_TRUE(app->waitForFocus()) << "the press did not focus the window";
     app->typeKey(XK_g);
     EXPECT_MODEL_PICTURE();
 }

@@ -25,7 +25,7 @@ TEST_F(KeyboardTest, OnlyLowerCaseRGBRecolourAndOtherKeysChangeNothing) {
         app->typeKey(k.keysym, k.shift);
         EXPECT_MODEL_PICTURE();
     }
-    EXPECT_EQ(app->model.colour.green, 1.0F);
+    ASSERT_SCENARIO(app->model.colour.green == 1.0F);
 }
 
 }  // namespace

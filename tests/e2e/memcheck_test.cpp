@@ -12,17 +12,21 @@
 namespace {
 
 TEST(Memcheck, ShortSessionHasNoMemoryErrors) {
+    SKIP_UNLESS_THE_PROGRAM_CAN_RUN();
+    if (!xdriver::isInstalled("valgrind")) {
+        GTEST_SKIP() << "valgrind is not installed (./test.sh installs it)";
+    }
     const std::string log = ::testing::TempDir() + "memcheck-" + std::to_string(getpid()) + ".log";
-    e2e::LaunchOptions options;
-    options.wrapper = {VALGRIND_EXECUTABLE,
-                       "--tool=memcheck",
-                       "--error-exitcode=99",
-                       "--leak-check=no",
-                       std::string("--suppressions=") + MEMCHECK_SUPPRESSIONS,
-                       "--log-file=" + log};
+    live::LaunchOptions options;
+    options.launcher = {"valgrind",
+                        "--tool=memcheck",
+                        "--error-exitcode=99",
+                        "--leak-check=no",
+                        std::string("--suppressions=") + MEMCHECK_SUPPRESSIONS,
+                        "--log-file=" + log};
     // Everything runs some fifty times slower under memcheck.
-    options.timeout = e2e::milliseconds(60000);
-    e2e::LiveProgram app(options);
+    options.timeout = xdriver::milliseconds(60000);
+    live::LiveProgram app(options);
 
     app.typeKey(XK_g);
     app.typeKey(XK_x);
@@ -34,12 +38,12 @@ TEST(Memcheck, ShortSessionHasNoMemoryErrors) {
     app.release(Button1);
     app.click(Button4);
     app.typeKey(XK_b);
-    EXPECT_EQ(app.awaitModelPicture(), "");
+    EXPECT_EQ(app.waitForModelPicture(), "");
 
     app.client.sendDeleteWindow(app.window);
     const auto status = app.program.waitForExit(options.timeout);
     ASSERT_TRUE(status) << "still running after the window was closed";
-    const std::string report = e2e::readFile(log);
+    const std::string report = xdriver::readFile(log);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << report;
     EXPECT_NE(report.find("ERROR SUMMARY: 0 errors"), std::string::npos) << report;
     expectSilent(app.program);

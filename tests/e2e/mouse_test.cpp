@@ -21,14 +21,14 @@ TEST_F(MouseTest, DragInSmallStepsKeepsTheGrabbedPointUnderThePointer) {
     for (const auto& to : path) {
         for (int step = 0; step < 4; ++step) {
             app->glide(to[0], to[1], 1 + step % 2);
-            EXPECT_EQ(app->model.left + grabX, app->pointerX());
-            EXPECT_EQ(app->model.top + grabY, app->pointerY());
+            ASSERT_SCENARIO(app->model.left + grabX == app->pointerX());
+            ASSERT_SCENARIO(app->model.top + grabY == app->pointerY());
             EXPECT_MODEL_PICTURE();
         }
     }
     app->release(Button1);
     app->glide(200, 150, 5);
-    EXPECT_EQ(app->model.left, 20 - grabX);
+    ASSERT_SCENARIO(app->model.left == 20 - grabX);
     EXPECT_MODEL_PICTURE();
 }
 
@@ -39,7 +39,7 @@ TEST_F(MouseTest, PressesOnTheEdgeOrOutsideThenMotionMoveNothing) {
         app->moveTo(at[0], at[1]);
         app->press(Button1);
         app->glide(at[0] + 40, at[1] - 30, 4);
-        EXPECT_FALSE(app->model.dragging);
+        ASSERT_SCENARIO(!app->model.dragging);
         EXPECT_MODEL_PICTURE();
         app->release(Button1);
     }
@@ -69,7 +69,7 @@ TEST_F(MouseTest, MiddleAndRightButtonMotionAndTheWheelMoveNothing) {
     app->press(Button1);
     app->click(Button4);
     app->glide(120, 90, 3);
-    EXPECT_TRUE(app->model.dragging);
+    ASSERT_SCENARIO(app->model.dragging);
     EXPECT_MODEL_PICTURE();
     app->release(Button1);
 }
@@ -85,19 +85,18 @@ TEST_F(MouseTest, ShapeDraggedPastTheEdgesIsClippedAndComesBack) {
         app->glide(to[0], to[1], 3);
         EXPECT_MODEL_PICTURE();
     }
-    EXPECT_EQ(app->model.left, 50);
-    EXPECT_EQ(app->model.top, 50);
+    ASSERT_SCENARIO(app->model.left == 50 && app->model.top == 50);
     app->release(Button1);
 }
 
 TEST_F(MouseTest, RightPressInsideTiltsAndOutsideDoesNot) {
     app->moveTo(120, 75);
     app->click(Button3);
-    EXPECT_FALSE(app->model.diamond);
+    ASSERT_SCENARIO(!app->model.diamond);
     EXPECT_MODEL_PICTURE();
     app->moveTo(99, 51);
     app->click(Button3);
-    EXPECT_TRUE(app->model.diamond);
+    ASSERT_SCENARIO(app->model.diamond);
     EXPECT_MODEL_PICTURE();
 }
 
@@ -106,14 +105,13 @@ TEST_F(MouseTest, DiamondMadeDuringADragFollowsUntilReleaseThenCannotBePicked) {
     app->press(Button1);
     app->glide(90, 90, 3);
     app->press(Button3);
-    EXPECT_TRUE(app->model.diamond);
+    ASSERT_SCENARIO(app->model.diamond);
     app->glide(150, 120, 4);
     app->release(Button3);
     app->glide(180, 140, 4);
     EXPECT_MODEL_PICTURE();
     app->release(Button1);
-    EXPECT_EQ(app->model.left, 155);
-    EXPECT_EQ(app->model.top, 115);
+    ASSERT_SCENARIO(app->model.left == 155 && app->model.top == 115);
 
     // The centre of the diamond, and a point of its bounds outside it: neither picks it.
     for (const auto& at : {std::pair{180, 140}, std::pair{160, 120}}) {
@@ -124,7 +122,7 @@ TEST_F(MouseTest, DiamondMadeDuringADragFollowsUntilReleaseThenCannotBePicked) {
         app->release(Button1);
         EXPECT_MODEL_PICTURE();
     }
-    EXPECT_EQ(app->model.left, 155);
+    ASSERT_SCENARIO(app->model.left == 155);
 
     app->typeKey(XK_g);
     EXPECT_MODEL_PICTURE();

@@ -12,21 +12,21 @@
 
 namespace {
 
-void writePpm(const e2e::Image& image, const std::string& path) {
+void writePpm(const xdriver::Image& image, const std::string& path) {
     std::ofstream out(path, std::ios::binary);
     out << "P6\n" << image.width << " " << image.height << "\n255\n";
-    for (const e2e::Rgb& pixel : image.pixels) {
+    for (const xdriver::Rgb& pixel : image.pixels) {
         out.put(static_cast<char>(pixel.r))
             .put(static_cast<char>(pixel.g))
             .put(static_cast<char>(pixel.b));
     }
 }
 
-bool shoot(const std::string& path, const std::function<void(e2e::LiveProgram&)>& steps) {
-    e2e::LiveProgram app;
+bool shoot(const std::string& path, const std::function<void(live::LiveProgram&)>& steps) {
+    live::LiveProgram app;
     steps(app);
-    const std::string difference = app.awaitModelPicture();
-    const auto image = app.client.capture(app.window);
+    const std::string difference = app.waitForModelPicture();
+    const auto image = app.capture();
     if (!difference.empty() || !image) {
         std::cerr << path << ": " << (image ? difference : "the window cannot be read") << "\n";
         return false;
@@ -43,9 +43,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argv[1];
-    bool ok = shoot(folder + "/first-frame.ppm", [](e2e::LiveProgram&) {});
+    bool ok = shoot(folder + "/first-frame.ppm", [](live::LiveProgram&) {});
     ok = shoot(folder + "/dragged-green.ppm",
-               [](e2e::LiveProgram& app) {
+               [](live::LiveProgram& app) {
                    app.typeKey(XK_g);
                    app.moveTo(75, 75);
                    app.press(Button1);
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
                }) &&
          ok;
     ok = shoot(folder + "/diamond.ppm",
-               [](e2e::LiveProgram& app) {
+               [](live::LiveProgram& app) {
                    app.moveTo(75, 75);
                    app.press(Button1);
                    app.glide(180, 130, 6);

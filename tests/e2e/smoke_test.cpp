@@ -5,10 +5,11 @@
 namespace {
 
 TEST(Smoke, OpensItsWindowAndShowsTheRedSquareOnBlue) {
+    SKIP_UNLESS_THE_PROGRAM_CAN_RUN();
     // Throws, failing the test, unless the window appears and its first frame is right.
-    e2e::LiveProgram app;
+    live::LiveProgram app;
     expectStartUpWindow(app);
-    EXPECT_EQ(app.awaitModelPicture(), "");
+    EXPECT_EQ(app.waitForModelPicture(), "");
     EXPECT_TRUE(app.program.running());
     expectSilent(app.program);
 }

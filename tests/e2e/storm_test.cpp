@@ -31,7 +31,7 @@ TEST_F(StormTest, TwentyThousandRandomEventsLeaveItUpQuietAndWhereTheModelSays) 
         return std::uniform_int_distribution<int>(low, high)(random);
     };
 
-    const auto residentBefore = e2e::processStatusKiB(app->program.pid(), "VmRSS");
+    const auto residentBefore = xdriver::processStatusKiB(app->program.pid(), "VmRSS");
     ASSERT_TRUE(residentBefore);
 
     app->setPaced(false);
@@ -91,7 +91,7 @@ TEST_F(StormTest, TwentyThousandRandomEventsLeaveItUpQuietAndWhereTheModelSays) 
 
     EXPECT_MODEL_PICTURE();
     const auto settledIn = std::chrono::steady_clock::now() - start;
-    const auto residentAfter = e2e::processStatusKiB(app->program.pid(), "VmRSS");
+    const auto residentAfter = xdriver::processStatusKiB(app->program.pid(), "VmRSS");
     ASSERT_TRUE(residentAfter) << "the program is gone";
     std::cout << "storm: " << sent << " events sent in "
               << std::chrono::duration<double>(sentIn).count() << " s, final frame after "

@@ -10,6 +10,7 @@
 namespace {
 
 TEST(Window, CommandLineLeavesWindowAndBehaviourUnchanged) {
+    SKIP_UNLESS_THE_PROGRAM_CAN_RUN();
     const std::vector<std::vector<std::string>> commandLines = {
         {},
         {"-sync", "foo", "--bar"},
@@ -19,25 +20,26 @@ TEST(Window, CommandLineLeavesWindowAndBehaviourUnchanged) {
     for (const auto& args : commandLines) {
         SCOPED_TRACE(testing::Message() << "with " << args.size() << " arguments"
                                         << (args.empty() ? "" : ", first " + args.front()));
-        e2e::LaunchOptions options;
+        live::LaunchOptions options;
         options.args = args;
-        e2e::LiveProgram app(options);
+        live::LiveProgram app(options);
         expectStartUpWindow(app);
         app.typeKey(XK_g);
         app.moveTo(75, 75);
         app.press(Button1);
         app.glide(120, 140, 3);
         app.release(Button1);
-        EXPECT_EQ(app.awaitModelPicture(), "");
+        EXPECT_EQ(app.waitForModelPicture(), "");
         EXPECT_TRUE(app.program.running());
         expectSilent(app.program);
     }
 }
 
 TEST(Window, ClosingTheWindowEndsTheProcessWithStatusZero) {
-    for (const e2e::CloseWay way : e2e::Desktop::chosen().closeWays) {
-        SCOPED_TRACE(testing::Message() << "closed by " << e2e::describe(way));
-        e2e::LiveProgram app;
+    SKIP_UNLESS_THE_PROGRAM_CAN_RUN();
+    for (const live::CloseWay way : live::Desktop::chosen().closeWays) {
+        SCOPED_TRACE(testing::Message() << "closed by " << live::describe(way));
+        live::LiveProgram app;
         app.close(way);
         const auto status = app.program.waitForExit();
         ASSERT_TRUE(status) << "still running after the window was closed";
@@ -48,11 +50,12 @@ TEST(Window, ClosingTheWindowEndsTheProcessWithStatusZero) {
 }
 
 TEST(Window, WithoutADisplayOnlyGlutSpeaksAndTheExitStatusIsNonZero) {
-    if (!e2e::Desktop::chosen().failsWithoutDisplay) {
+    SKIP_UNLESS_THE_PROGRAM_CAN_RUN();
+    if (!live::Desktop::chosen().failsWithoutDisplay) {
         GTEST_SKIP() << "the program does not fail for want of a display on "
-                     << e2e::Desktop::chosen().name;
+                     << live::Desktop::chosen().name;
     }
-    e2e::ProgramProcess program({e2e::programPath(), {}, std::nullopt});
+    xdriver::ProgramProcess program({live::programPath(), {}, std::nullopt});
     const auto status = program.waitForExit();
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFEXITED(*status));
@@ -76,7 +79,7 @@ TEST_F(ResizeTest, PictureStretchesWhilePickingStaysInWindowPixels) {
     // (75, 75) is inside the scene's square but off the drawn one: it picks.
     app->moveTo(75, 75);
     app->press(Button1);
-    EXPECT_TRUE(app->model.dragging);
+    ASSERT_SCENARIO(app->model.dragging);
     app->glide(85, 80, 2);
     app->release(Button1);
     EXPECT_MODEL_PICTURE();  // bounds (60,55)-(110,105), drawn at (120,110)-(220,210)
@@ -84,7 +87,7 @@ TEST_F(ResizeTest, PictureStretchesWhilePickingStaysInWindowPixels) {
     // (150, 150) is on the drawn square but outside the scene's: it does not.
     app->moveTo(150, 150);
     app->press(Button1);
-    EXPECT_FALSE(app->model.dragging);
+    ASSERT_SCENARIO(!app->model.dragging);
     app->glide(250, 250, 2);
     app->release(Button1);
     EXPECT_MODEL_PICTURE();

@@ -2,6 +2,17 @@
 
 namespace testmodel {
 
+std::array<Corner, 4> SceneModel::corners() const {
+    const int right = left + Size;
+    const int bottom = top + Size;
+    const int half = Size / 2;
+    if (diamond) {
+        return {
+            {{left + half, top}, {right, top + half}, {left + half, bottom}, {left, top + half}}};
+    }
+    return {{{left, top}, {right, top}, {right, bottom}, {left, bottom}}};
+}
+
 void SceneModel::key(unsigned char key) {
     switch (key) {
         case 'r':

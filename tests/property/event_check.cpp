@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <sstream>
 
 #include "gl_recorder.h"
@@ -35,24 +36,15 @@ std::string describeModel(const testmodel::SceneModel& m) {
 // The frame the model implies, as the fake records it.
 std::vector<gl_recorder::Call> expectedFrame(const testmodel::SceneModel& m) {
     using gl_recorder::Function;
-    const double l = m.left;
-    const double t = m.top;
-    const double r = l + testmodel::SceneModel::Size;
-    const double b = t + testmodel::SceneModel::Size;
-    const double h = testmodel::SceneModel::Size / 2.0;
-    const auto vertex = [](double x, double y) {
-        return gl_recorder::Call{Function::Vertex2i, {x, y, 0.0}};
-    };
     std::vector<gl_recorder::Call> frame{
         {Function::Clear, {GL_COLOR_BUFFER_BIT, 0.0, 0.0}},
         {Function::Color3f, {m.colour.red, m.colour.green, m.colour.blue}},
         {Function::Begin, {GL_POLYGON, 0.0, 0.0}}};
-    if (m.diamond) {
-        frame.insert(frame.end(),
-                     {vertex(l + h, t), vertex(r, t + h), vertex(r - h, b), vertex(l, b - h)});
-    } else {
-        frame.insert(frame.end(), {vertex(l, t), vertex(r, t), vertex(r, b), vertex(l, b)});
-    }
+    const auto corners = m.corners();
+    std::transform(
+        corners.begin(), corners.end(), std::back_inserter(frame), [](const testmodel::Corner& c) {
+            return gl_recorder::Call{Function::Vertex2i, {double(c.x), double(c.y), 0.0}};
+        });
     frame.insert(frame.end(), {{Function::End, {}}, {Function::Flush, {}}});
     return frame;
 }

@@ -13,7 +13,7 @@ import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { PNG } from 'pngjs';
 import puppeteer from 'puppeteer-core';
-import { SceneModel, differences } from './scene_model.mjs';
+import { Canvas, SceneModel, differences } from './scene_model.mjs';
 
 export const Timeout = 5000;
 const Types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
@@ -78,7 +78,7 @@ export class LivePage {
     live.canvas = await live.page.$('#canvas');
     const box = await live.canvas.boundingBox();
     [live.originX, live.originY] = [box.x, box.y];
-    const first = await live.awaitModelPicture();
+    const first = await live.waitForModelPicture();
     if (first) throw new Error(`the first frame is wrong: ${first}`);
     return live;
   }
@@ -89,7 +89,7 @@ export class LivePage {
     return png;
   }
 
-  async awaitModelPicture(timeout = Timeout) {
+  async waitForModelPicture(timeout = Timeout) {
     const deadline = Date.now() + timeout;
     for (;;) {
       const shot = await this.capture();
@@ -100,7 +100,8 @@ export class LivePage {
   }
 
   overCanvas() {
-    return this.pointerX >= 0 && this.pointerX < 400 && this.pointerY >= 0 && this.pointerY < 300;
+    return this.pointerX >= 0 && this.pointerX < Canvas.width && this.pointerY >= 0 &&
+      this.pointerY < Canvas.height;
   }
 
   async typeKey(key, { shift = false } = {}) {

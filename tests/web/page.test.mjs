@@ -6,6 +6,7 @@ import path from 'node:path';
 import { after, afterEach, before, beforeEach, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import { LivePage, launchBrowser, serve } from './live_page.mjs';
+import { Canvas } from './scene_model.mjs';
 
 const site = process.env.RECT_WEB_SITE;
 let server;
@@ -35,15 +36,22 @@ afterEach(async () => {
   await app.page.close();
 });
 
-const expectModelPicture = async () => assert.equal(await app.awaitModelPicture(), '');
+// The canvas shows what the model expects: the check of the program.
+const expectModelPicture = async () => assert.equal(await app.waitForModelPicture(), '');
+
+// A check of the tests' own model, not of the page: that the scenario went as the test means
+// it to (the press picked the shape, the drag ended where it was planned to). What the program
+// did is judged by the canvas's pixels alone.
+const assertScenario = (actual, expected, what) =>
+  assert.deepEqual(actual, expected, `the scenario went otherwise than the test means: ${what}`);
 
 test('the page: its title, the canvas at device pixels, and a line on the keys', async () => {
-  assert.equal(await app.page.title(), 'Interactive Rectangle Program');
+  assert.equal(await app.page.title(), Canvas.title);
   const size = await app.page.$eval('#canvas', (canvas) => {
     const box = canvas.getBoundingClientRect();
     return [canvas.width, canvas.height, box.width, box.height, window.devicePixelRatio];
   });
-  assert.deepEqual(size, [400, 300, 400, 300, 1]);
+  assert.deepEqual(size, [Canvas.width, Canvas.height, Canvas.width, Canvas.height, 1]);
   assert.match(await app.page.$eval('#help', (help) => help.textContent), /r.*g.*b/s);
 });
 
@@ -54,7 +62,7 @@ test('opened from disk, the page works as served', async () => {
   await fromDisk.moveTo(140, 120);
   await fromDisk.release('left');
   await fromDisk.typeKey('b');
-  assert.equal(await fromDisk.awaitModelPicture(), '');
+  assert.equal(await fromDisk.waitForModelPicture(), '');
   assert.deepEqual(fromDisk.errors, []);
   await fromDisk.page.close();
 });
@@ -64,9 +72,9 @@ test('only lower-case r, g and b recolour, and other keys change nothing', async
     ['Enter'], ['ArrowLeft'], ['F1'], ['Shift'], ['r'], ['b'], ['b'], ['g']];
   for (const [key, shift] of keys) {
     await app.typeKey(key, { shift });
-    assert.equal(await app.awaitModelPicture(), '', `after ${shift ? 'shift+' : ''}${key}`);
+    assert.equal(await app.waitForModelPicture(), '', `after ${shift ? 'shift+' : ''}${key}`);
   }
-  assert.deepEqual(app.model.colour, [0, 1, 0]);
+  assertScenario(app.model.colour, [0, 1, 0], 'green last');
 });
 
 test('a drag in one step and in many keeps the grabbed point under the pointer', async () => {
@@ -74,14 +82,14 @@ test('a drag in one step and in many keeps the grabbed point under the pointer',
   await app.press('left');
   await app.moveTo(105, 115);
   await expectModelPicture();
-  assert.equal(app.model.left, 80);
+  assertScenario(app.model.left, 80, 'the press picked the square');
   for (const [x, y] of [[130, 90], [300, 250], [40, 40], [200, 150]]) {
     await app.glide(x, y, 10);
     await expectModelPicture();
   }
   await app.release('left');
   await app.glide(350, 280, 4);
-  assert.equal(app.model.left, 200 - 25);
+  assertScenario(app.model.left, 200 - 25, 'the drag ended at the glide');
   await app.typeKey('g');
   await expectModelPicture();
   // The README's picture of the page, when asked for.
@@ -96,7 +104,7 @@ test('presses on the edge or outside, then motion, move nothing', async () => {
     await app.press('left');
     await app.glide(x + 40, y - 30, 4);
     await app.release('left');
-    assert.equal(app.model.left, 50, `press at (${x}, ${y})`);
+    assertScenario(app.model.left, 50, `press at (${x}, ${y}) picked nothing`);
     await expectModelPicture();
   }
 });
@@ -106,10 +114,10 @@ test('a shape dragged past the edges is clipped and comes back', async () => {
   await app.press('left');
   for (const [x, y] of [[-10, -12], [385, 285], [60, 60]]) {
     await app.glide(x, y, 3);
-    assert.equal(await app.awaitModelPicture(), '', `pointer at (${x}, ${y})`);
+    assert.equal(await app.waitForModelPicture(), '', `pointer at (${x}, ${y})`);
   }
   await app.release('left');
-  assert.deepEqual([app.model.left, app.model.top], [50, 50]);
+  assertScenario([app.model.left, app.model.top], [50, 50], 'the drag came home');
 });
 
 test('a right click inside tilts, outside it does not, and the menu stays closed', async () => {
@@ -119,10 +127,10 @@ test('a right click inside tilts, outside it does not, and the menu stays closed
   });
   await app.moveTo(120, 75);
   await app.click('right');
-  assert.equal(app.model.diamond, false);
+  assertScenario(app.model.diamond, false, 'the press outside tilted nothing');
   await app.moveTo(99, 51);
   await app.click('right');
-  assert.equal(app.model.diamond, true);
+  assertScenario(app.model.diamond, true, 'the press inside tilted');
   await expectModelPicture();
   assert.deepEqual(await app.page.evaluate(() => window.menuCancelled), [true, true]);
 });
@@ -136,7 +144,8 @@ test('the diamond follows a drag under way, then can no longer be picked, and ke
   await app.release('right');
   await app.glide(180, 140, 4);
   await app.release('left');
-  assert.deepEqual([app.model.left, app.model.top, app.model.diamond], [155, 115, true]);
+  assertScenario([app.model.left, app.model.top, app.model.diamond], [155, 115, true],
+    'the diamond followed the drag');
   await expectModelPicture();
 
   // The diamond's centre, and a point of its bounds outside it: neither picks it.
@@ -147,7 +156,7 @@ test('the diamond follows a drag under way, then can no longer be picked, and ke
     await app.click('right');
     await app.release('left');
   }
-  assert.equal(app.model.left, 155);
+  assertScenario(app.model.left, 155, 'the diamond was not picked');
   await expectModelPicture();
   for (const key of ['g', 'b']) {
     await app.typeKey(key);

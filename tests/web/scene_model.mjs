@@ -2,6 +2,8 @@
 // input does to the shape, and what the canvas must then show. Written apart from the
 // program's code so that the two can disagree.
 
+// The canvas the page gives the program: the desktop window's title and size.
+export const Canvas = { title: 'Interactive Rectangle Program', width: 400, height: 300 };
 export const Size = 50;
 const Background = [0, 0, 255];
 const Colours = { r: [1, 0, 0], g: [0, 1, 0], b: [0, 0, 0.5] };

@@ -4,10 +4,15 @@
 # header routes start-up through freeglut's exit hooks: main calls __glutInitWithExit and
 # __glutCreateWindowWithExit, never glutInit or glutCreateWindow, handing both the C
 # library's exit, a jump through msvcrt.dll's own; the program brings no exit of its own.
-# Usage: check_exe.sh EXE OBJDUMP NM
+# Usage: check_exe.sh EXE (skipped, exit 77, when the .exe or mingw-w64's tools are missing)
 set -euo pipefail
-exe=$1 objdump=$2 nm=$3
+exe=$1 objdump=x86_64-w64-mingw32-objdump nm=x86_64-w64-mingw32-nm
 fail() { echo "FAIL: $*"; exit 1; }
+skip() { echo "SKIPPED: $*"; exit 77; }
+
+[ -f "$exe" ] || skip "no Windows program at $exe (./package.sh windows builds it)"
+command -v "$objdump" >/dev/null && command -v "$nm" >/dev/null ||
+    skip "mingw-w64's binutils are not installed (./test.sh installs them)"
 
 dlls=$("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
 echo "imports:" $dlls

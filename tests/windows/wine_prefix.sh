@@ -3,9 +3,11 @@
 # test run's own, never the user's ~/.wine, with one persistent wineserver for the whole run.
 #   wine_prefix.sh start PREFIX   make the prefix anew and start its wineserver
 #   wine_prefix.sh stop PREFIX    end its wineserver and every wine process in it
+# Both are skipped (exit 77) where wine is not installed.
 set -euo pipefail
 export WINEPREFIX=$2 WINEDEBUG=-all
 unset DISPLAY
+command -v wine >/dev/null || { echo "SKIPPED: wine is not installed (./test.sh installs it)"; exit 77; }
 
 case $1 in
     start)

@@ -6,12 +6,18 @@
 #include <cstdlib>
 #include <sstream>
 
-namespace e2e {
+#include "program_under_test.h"
+
+namespace live {
 
 namespace {
 
-constexpr double SceneWidth = 400.0;
-constexpr double SceneHeight = 300.0;
+// The projection spans the window's size at start-up, whatever its size now.
+constexpr double SceneWidth = StartUpWindow.width;
+constexpr double SceneHeight = StartUpWindow.height;
+using xdriver::Image;
+using xdriver::Rgb;
+
 constexpr Rgb Background{0, 0, 255};
 
 struct Point {
@@ -20,19 +26,12 @@ struct Point {
 };
 
 std::array<Point, 4> outline(const SceneModel& model, double scaleX, double scaleY) {
-    const double l = model.left;
-    const double t = model.top;
-    const double r = l + SceneModel::Size;
-    const double b = t + SceneModel::Size;
-    const double half = SceneModel::Size / 2.0;
-    std::array<Point, 4> corners{{{l, t}, {r, t}, {r, b}, {l, b}}};
-    if (model.diamond) {
-        corners = {{{l + half, t}, {r, t + half}, {l + half, b}, {l, t + half}}};
-    }
-    std::transform(corners.begin(), corners.end(), corners.begin(), [&](const Point& p) {
-        return Point{p.x * scaleX, p.y * scaleY};
+    const auto corners = model.corners();
+    std::array<Point, 4> scaled{};
+    std::transform(corners.begin(), corners.end(), scaled.begin(), [&](const testmodel::Corner& c) {
+        return Point{c.x * scaleX, c.y * scaleY};
     });
-    return corners;
+    return scaled;
 }
 
 enum class Where { Inside, Outside, Edge };
@@ -101,4 +100,4 @@ std::string differences(const Image& image, const SceneModel& model) {
     return summary.str();
 }
 
-}  // namespace e2e
+}  // namespace live

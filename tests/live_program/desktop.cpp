@@ -7,60 +7,18 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace e2e {
+#include "xvfb_server.h"
+
+namespace live {
+
+using xdriver::HelperProcess;
+using xdriver::TempFolder;
+using xdriver::XClient;
+using xdriver::XvfbServer;
 
 namespace {
 
 constexpr milliseconds StartTimeout{20000};
-
-// What differs between the places, in one table.
-const std::vector<DesktopTraits>& allTraits() {
-    static const std::vector<DesktopTraits> table = [] {
-        DesktopTraits bare;
-        bare.name = "bare";
-        bare.closeWays = {CloseWay::DeleteMessage};
-
-        // Openbox's frame is 1, 1, 20 and 5 pixels wide (left, right, top, bottom) in the
-        // theme its configuration names, and it says so in _NET_FRAME_EXTENTS.
-        DesktopTraits openbox;
-        openbox.name = "openbox";
-        openbox.framed = true;
-        openbox.focusesOnMap = true;
-        openbox.focusesOnClick = true;
-        openbox.iconifies = true;
-        openbox.closeWays = {CloseWay::TaskbarRequest, CloseWay::CloseButton};
-        openbox.closeButton = {-10, -11};
-
-        // Weston's frame has a 6-pixel border and a 27-pixel title bar, and weston does not
-        // publish _NET_FRAME_EXTENTS, nor answer _NET_CLOSE_WINDOW or iconify requests.
-        DesktopTraits weston;
-        weston.name = "weston";
-        weston.framed = true;
-        weston.knownFrame = Extents{6, 6, 27, 6};
-        weston.focusesOnMap = true;
-        weston.focusesOnClick = true;
-        weston.exposesWhenUncovered = false;
-        weston.wheelNotchWholeOnPress = true;
-        weston.closeWays = {CloseWay::CloseButton};
-        weston.closeButton = {-15, -14};
-
-        // The Windows program under wine, on Xvfb with no window manager: wine's own frame
-        // metrics (a 4-pixel border, a 23-pixel caption) place the client area, and wine
-        // creates the prefix's processes at the first start, which takes its time.
-        DesktopTraits wine;
-        wine.name = "wine";
-        wine.launcher = {"wine"};
-        wine.startTimeout = milliseconds{30000};
-        wine.failsWithoutDisplay = false;
-        wine.framed = true;
-        wine.knownFrame = Extents{4, 4, 23, 4};
-        wine.wheelNotchWholeOnPress = true;
-        wine.drawsInChildWindow = true;
-        wine.closeWays = {CloseWay::DeleteMessage};
-        return std::vector<DesktopTraits>{bare, openbox, weston, wine};
-    }();
-    return table;
-}
 
 std::string configFile(const char* name) {
     return std::string(RECT_DESKTOP_CONFIG_DIR) + "/" + name;
@@ -85,36 +43,27 @@ class OpenboxDesktop : public Desktop {
     explicit OpenboxDesktop(const DesktopTraits& traits)
         : Desktop(traits),
           home_("rect-openbox"),
-          log_(makeTempFile("rect-openbox-log")),
+          log_(xdriver::makeTempFile("rect-openbox-log")),
           openbox_({"openbox", "--config-file", configFile("openbox.xml")},
-                   environmentWith({"DISPLAY=" + server_.displayName(),
-                                    "XDG_CONFIG_HOME=" + home_.path(),
-                                    "XDG_CACHE_HOME=" + home_.path()}),
+                   xdriver::environmentWith({"DISPLAY=" + server_.displayName(),
+                                             "XDG_CONFIG_HOME=" + home_.path(),
+                                             "XDG_CACHE_HOME=" + home_.path()}),
                    log_) {
         programDisplay_ = server_.displayName();
         inputDisplay_ = server_.displayName();
         // An EWMH window manager names its check window on the root once it manages the screen.
         XClient client(server_.displayName());
-        const Atom check = XInternAtom(client.display(), "_NET_SUPPORTING_WM_CHECK", False);
-        const bool ready = pollUntil(
+        const bool ready = xdriver::waitUntil(
             [&] {
-                Atom type = None;
-                int format = 0;
-                unsigned long count = 0;
-                unsigned long after = 0;
-                unsigned char* data = nullptr;
-                XGetWindowProperty(client.display(), DefaultRootWindow(client.display()), check, 0,
-                                   1, False, XA_WINDOW, &type, &format, &count, &after, &data);
-                if (data != nullptr) {
-                    XFree(data);
-                }
-                return count == 1 || !openbox_.running();
+                return client.property32(client.root(), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW)
+                               .size() == 1 ||
+                       !openbox_.running();
             },
             StartTimeout);
         if (!ready || !openbox_.running()) {
             throw std::runtime_error(
                 "openbox did not take the screen (is the openbox package installed?): " +
-                readFile(log_));
+                xdriver::readFile(log_));
         }
     }
     ~OpenboxDesktop() override { unlink(log_.c_str()); }
@@ -138,16 +87,16 @@ class WestonDesktop : public Desktop {
           weston_({"weston", "--config=" + configFile("weston.ini"), "--backend=x11-backend.so",
                    "--xwayland", "--use-pixman", "--idle-time=0", "--width=1024", "--height=768",
                    "--log=" + log_},
-                  environmentWith({"DISPLAY=" + outer_.displayName(),
-                                   "XDG_RUNTIME_DIR=" + runtime_.path(),
-                                   "WAYLAND_DISPLAY=", "WAYLAND_SOCKET="}),
+                  xdriver::environmentWith({"DISPLAY=" + outer_.displayName(),
+                                            "XDG_RUNTIME_DIR=" + runtime_.path(),
+                                            "WAYLAND_DISPLAY=", "WAYLAND_SOCKET="}),
                   "/dev/null") {
         inputDisplay_ = outer_.displayName();
         const std::string listening = "xserver listening on display ";
         std::string log;
-        pollUntil(
+        xdriver::waitUntil(
             [&] {
-                log = readFile(log_);
+                log = xdriver::readFile(log_);
                 return log.find(listening) != std::string::npos || !weston_.running();
             },
             StartTimeout);
@@ -164,9 +113,10 @@ class WestonDesktop : public Desktop {
         XClient input(inputDisplay_);
         const auto output = outputWindow(input);
         if (!output) {
-            throw std::runtime_error("weston's output window did not appear: " + readFile(log_));
+            throw std::runtime_error("weston's output window did not appear: " +
+                                     xdriver::readFile(log_));
         }
-        const Geometry screen = input.geometry(*output);
+        const xdriver::Geometry screen = input.geometry(*output);
         inputOffset_ = {screen.x, screen.y};
         // Weston learns where the pointer is only when it moves over its window: a move to the
         // corner lines its pointer up with the X server's.
@@ -177,9 +127,9 @@ class WestonDesktop : public Desktop {
     // The one window on the outer server, once weston has mapped it.
     static std::optional<Window> outputWindow(XClient& input) {
         std::optional<Window> found;
-        pollUntil(
+        xdriver::waitUntil(
             [&] {
-                const auto windows = input.children(DefaultRootWindow(input.display()));
+                const auto windows = input.children(input.root());
                 const auto viewable = std::find_if(windows.begin(), windows.end(),
                                                    [&](Window w) { return input.isViewable(w); });
                 if (viewable != windows.end()) {
@@ -197,6 +147,70 @@ class WestonDesktop : public Desktop {
     HelperProcess weston_;
 };
 
+template <typename Kind>
+std::unique_ptr<Desktop> startAs(const DesktopTraits& traits) {
+    return std::make_unique<Kind>(traits);
+}
+
+// What differs between the desktops, in one table: adding a desktop is adding an entry.
+const std::vector<DesktopTraits>& allTraits() {
+    static const std::vector<DesktopTraits> table = [] {
+        DesktopTraits bare;
+        bare.name = "bare";
+        bare.start = startAs<BareDesktop>;
+        bare.needs = {"Xvfb"};
+        bare.closeWays = {CloseWay::DeleteMessage};
+
+        // Openbox's frame is 1, 1, 20 and 5 pixels wide (left, right, top, bottom) in the
+        // theme its configuration names, and it says so in _NET_FRAME_EXTENTS.
+        DesktopTraits openbox;
+        openbox.name = "openbox";
+        openbox.start = startAs<OpenboxDesktop>;
+        openbox.needs = {"Xvfb", "openbox"};
+        openbox.framed = true;
+        openbox.focusesOnMap = true;
+        openbox.focusesOnClick = true;
+        openbox.iconifies = true;
+        openbox.closeWays = {CloseWay::TaskbarRequest, CloseWay::CloseButton};
+        openbox.closeButton = {-10, -11};
+
+        // Weston's frame has a 6-pixel border and a 27-pixel title bar, and weston does not
+        // publish _NET_FRAME_EXTENTS, nor answer _NET_CLOSE_WINDOW or iconify requests.
+        DesktopTraits weston;
+        weston.name = "weston";
+        weston.start = startAs<WestonDesktop>;
+        weston.needs = {"Xvfb", "weston", "Xwayland"};
+        weston.framed = true;
+        weston.knownFrame = Extents{6, 6, 27, 6};
+        weston.focusesOnMap = true;
+        weston.focusesOnClick = true;
+        weston.exposesWhenUncovered = false;
+        weston.wheelNotchWholeOnPress = true;
+        weston.closeWays = {CloseWay::CloseButton};
+        weston.closeButton = {-15, -14};
+
+        // The Windows program under wine, on Xvfb with no window manager: wine's own frame
+        // metrics (a 4-pixel border, a 23-pixel caption) place the client area, and wine
+        // creates the prefix's processes at the first start, which takes its time. Wine needs
+        // nothing but the X server; its prefix is the test run's (see tests/windows).
+        DesktopTraits wine;
+        wine.name = "wine";
+        wine.start = startAs<BareDesktop>;
+        wine.needs = {"Xvfb"};
+        wine.programBuiltBy = "./package.sh windows";
+        wine.launcher = {"wine"};
+        wine.startTimeout = milliseconds{30000};
+        wine.failsWithoutDisplay = false;
+        wine.framed = true;
+        wine.knownFrame = Extents{4, 4, 23, 4};
+        wine.wheelNotchWholeOnPress = true;
+        wine.drawsInChildWindow = true;
+        wine.closeWays = {CloseWay::DeleteMessage};
+        return std::vector<DesktopTraits>{bare, openbox, weston, wine};
+    }();
+    return table;
+}
+
 }  // namespace
 
 const DesktopTraits& Desktop::chosen() {
@@ -211,16 +225,4 @@ const DesktopTraits& Desktop::chosen() {
     return *found;
 }
 
-std::unique_ptr<Desktop> Desktop::start() {
-    const DesktopTraits& wanted = chosen();
-    if (wanted.name == "openbox") {
-        return std::make_unique<OpenboxDesktop>(wanted);
-    }
-    if (wanted.name == "weston") {
-        return std::make_unique<WestonDesktop>(wanted);
-    }
-    // Wine needs nothing but the X server; its prefix is the test run's (see tests/windows).
-    return std::make_unique<BareDesktop>(wanted);
-}
-
-}  // namespace e2e
+}  // namespace live

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <stdexcept>
 
-namespace e2e {
+namespace live {
 
 std::optional<unsigned char> keyCharacter(KeySym keysym, bool shift) {
     if (keysym >= 0x20 && keysym <= 0xff) {
@@ -31,9 +31,9 @@ std::optional<unsigned char> keyCharacter(KeySym keysym, bool shift) {
 
 namespace {
 
-ProgramProcess::Options commandFor(const LaunchOptions& options, const Desktop& desktop) {
+xdriver::ProgramProcess::Options commandFor(const LaunchOptions& options, const Desktop& desktop) {
     const std::string& display = desktop.programDisplay();
-    std::vector<std::string> words = options.wrapper;
+    std::vector<std::string> words = options.launcher;
     words.insert(words.end(), desktop.traits().launcher.begin(), desktop.traits().launcher.end());
     words.push_back(programPath());
     words.insert(words.end(), options.args.begin(), options.args.end());
@@ -44,6 +44,21 @@ ProgramProcess::Options commandFor(const LaunchOptions& options, const Desktop& 
 
 }  // namespace
 
+std::optional<std::string> missingPiece() {
+    const DesktopTraits& desktop = Desktop::chosen();
+    std::vector<std::string> commands = desktop.needs;
+    commands.insert(commands.end(), desktop.launcher.begin(), desktop.launcher.end());
+    const auto absent = std::find_if_not(commands.begin(), commands.end(), xdriver::isInstalled);
+    if (absent != commands.end()) {
+        return *absent + " is not installed (./test.sh installs it)";
+    }
+    const std::string program = programPath();
+    if (!xdriver::isInstalled(program)) {
+        return "no program at " + program + " (" + desktop.programBuiltBy + " builds it)";
+    }
+    return std::nullopt;
+}
+
 LiveProgram::LiveProgram(const LaunchOptions& options)
     : desktop(Desktop::start()),
       program(commandFor(options, *desktop)),
@@ -51,7 +66,7 @@ LiveProgram::LiveProgram(const LaunchOptions& options)
       input(desktop->inputDisplay()),
       timeout_(options.timeout) {
     const auto found =
-        client.findWindow(WindowTitle, std::max(timeout_, desktop->traits().startTimeout));
+        client.findWindow(StartUpWindow.title, std::max(timeout_, desktop->traits().startTimeout));
     if (!found) {
         throw std::runtime_error("the program's window did not appear on " +
                                  desktop->traits().name +
@@ -63,16 +78,17 @@ LiveProgram::LiveProgram(const LaunchOptions& options)
     // A window manager may place the frame a moment after the window maps (weston does):
     // wait until the window is where it belongs, or the time is up.
     const DesktopTraits& traits = desktop->traits();
-    expectedOrigin = {50, 100};
+    expectedOrigin = {StartUpWindow.x, StartUpWindow.y};
     if (traits.framed) {
         std::optional<Extents> frame = traits.knownFrame;
         if (!frame) {
-            pollUntil([&] { return (frame = client.frameExtents(window)).has_value(); }, timeout_);
+            xdriver::waitUntil([&] { return (frame = client.frameExtents(window)).has_value(); },
+                               timeout_);
         }
         const Extents sides = frame.value_or(Extents{});
-        expectedOrigin = {50 + sides.left, 100 + sides.top};
+        expectedOrigin = {StartUpWindow.x + sides.left, StartUpWindow.y + sides.top};
     }
-    pollUntil(
+    xdriver::waitUntil(
         [&] {
             geometry = client.geometry(window);
             return geometry.x == expectedOrigin.x && geometry.y == expectedOrigin.y;
@@ -80,7 +96,7 @@ LiveProgram::LiveProgram(const LaunchOptions& options)
         timeout_);
 
     if (traits.focusesOnMap) {
-        if (!awaitFocus()) {
+        if (!waitForFocus()) {
             throw std::runtime_error(traits.name + " did not focus the new window");
         }
     } else {
@@ -91,7 +107,7 @@ LiveProgram::LiveProgram(const LaunchOptions& options)
     input.fakeMotion(corner.x, corner.y);
     pointerX_ = -geometry.x;
     pointerY_ = -geometry.y;
-    const std::string first = awaitModelPicture();
+    const std::string first = waitForModelPicture();
     if (!first.empty()) {
         throw std::runtime_error("the first frame is wrong: " + first);
     }
@@ -105,8 +121,12 @@ Window LiveProgram::drawable() {
     return window;
 }
 
-bool LiveProgram::awaitFocus() {
-    return pollUntil([&] { return client.focusedWindow() == window; }, timeout_);
+std::optional<xdriver::Image> LiveProgram::capture() const {
+    return xdriver::capture(client.display(), window);
+}
+
+bool LiveProgram::waitForFocus() {
+    return xdriver::waitUntil([&] { return client.focusedWindow() == window; }, timeout_);
 }
 
 bool LiveProgram::resize(int width, int height) {
@@ -137,11 +157,11 @@ bool LiveProgram::pointerOverWindow() const {
            pointerY_ < geometry.height;
 }
 
-void LiveProgram::awaitRedrawSince(int before, const std::string& what) {
+void LiveProgram::waitForRedrawSince(int before, const std::string& what) {
     if (!paced_) {
         return;
     }
-    if (!client.awaitDamage(before, timeout_)) {
+    if (!client.waitForRedraw(before, timeout_)) {
         throw std::runtime_error("no redraw after " + what);
     }
 }
@@ -158,7 +178,7 @@ void LiveProgram::typeKey(KeySym keysym, bool shift) {
     }
     if (const auto character = keyCharacter(keysym, shift)) {
         model.key(*character);
-        awaitRedrawSince(before, "key " + std::to_string(keysym));
+        waitForRedrawSince(before, "key " + std::to_string(keysym));
     }
 }
 
@@ -183,7 +203,7 @@ void LiveProgram::moveTo(int x, int y) {
     // Only motion with a button held reaches a handler of the program (the drag handler).
     if (heldButtons_ != 0 && (grabbed_ || pointerOverWindow())) {
         model.motion(x, y);
-        awaitRedrawSince(before, "motion to " + std::to_string(x) + "," + std::to_string(y));
+        waitForRedrawSince(before, "motion to " + std::to_string(x) + "," + std::to_string(y));
     }
 }
 
@@ -216,7 +236,7 @@ void LiveProgram::press(unsigned int xButton) {
         } else {
             grabbed_ = true;
         }
-        awaitRedrawSince(before, "press of button " + std::to_string(xButton));
+        waitForRedrawSince(before, "press of button " + std::to_string(xButton));
     }
 }
 
@@ -237,15 +257,15 @@ void LiveProgram::release(unsigned int xButton) {
     }
     if (delivered) {
         model.button(static_cast<int>(xButton) - 1, false, pointerX_, pointerY_);
-        awaitRedrawSince(before, "release of button " + std::to_string(xButton));
+        waitForRedrawSince(before, "release of button " + std::to_string(xButton));
     }
 }
 
-std::string LiveProgram::awaitModelPicture() {
+std::string LiveProgram::waitForModelPicture() {
     std::string difference;
-    pollUntil(
+    xdriver::waitUntil(
         [&] {
-            const auto image = client.capture(window);
+            const auto image = capture();
             difference = image ? differences(*image, model) : "the window cannot be read";
             return difference.empty();
         },
@@ -253,4 +273,4 @@ std::string LiveProgram::awaitModelPicture() {
     return difference;
 }
 
-}  // namespace e2e
+}  // namespace live

@@ -1,19 +1,28 @@
-// The places a person runs the program, as the end-to-end tests set them up: a bare X server,
+// The desktops a person runs the program on, as the end-to-end tests set them up: a bare X server,
 // an X11 desktop with a window manager (openbox), a Wayland desktop (weston) where the program
 // is a client of Xwayland, and Windows, as wine on a bare X server. A Desktop starts its
-// display stack on free displays and stops it by pid. What differs between the places is
+// display stack on free displays and stops it by pid. What differs between the desktops is
 // stated once, in the table in desktop.cpp, as answers to the few questions the tests ask; the
-// tests never ask which place it is.
+// tests never ask which desktop it is.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "harness.h"
+#include "process.h"
+#include "x_client.h"
 
-namespace e2e {
+namespace live {
+
+using xdriver::DefaultTimeout;
+using xdriver::Extents;
+using xdriver::milliseconds;
+using xdriver::Point;
+
+class Desktop;
 
 // The ways a person closes the window.
 enum class CloseWay {
@@ -35,9 +44,15 @@ inline const char* describe(CloseWay way) {
 }
 
 struct DesktopTraits {
-    std::string name;  // for messages
+    std::string name;  // as RECT_DESKTOP names it, and in messages
+    // Starts the desktop's display stack.
+    std::function<std::unique_ptr<Desktop>(const DesktopTraits&)> start;
+    // The commands the display stack runs, so that a missing one is named before it fails.
+    std::vector<std::string> needs;
     // A command the program is run under, before its path (wine, for the Windows program).
     std::vector<std::string> launcher;
+    // What builds the program this desktop runs, for the message when it is missing.
+    std::string programBuiltBy = "cmake --build";
     // How long the program's window may take to appear.
     milliseconds startTimeout = DefaultTimeout;
     // With no display at all, GLUT says so and the program ends with a non-zero status. Wine
@@ -72,10 +87,10 @@ struct DesktopTraits {
 
 class Desktop {
   public:
-    // What sets apart the place that RECT_DESKTOP names ("bare", "openbox", "weston" or
-    // "wine"; bare when unset), and that place started.
+    // What sets apart the desktop that RECT_DESKTOP names ("bare", "openbox", "weston" or
+    // "wine"; bare when unset), and that desktop started.
     static const DesktopTraits& chosen();
-    static std::unique_ptr<Desktop> start();
+    static std::unique_ptr<Desktop> start() { return chosen().start(chosen()); }
     virtual ~Desktop() = default;
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
@@ -99,4 +114,4 @@ class Desktop {
     Point inputOffset_;
 };
 
-}  // namespace e2e
+}  // namespace live

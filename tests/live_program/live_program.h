@@ -12,18 +12,23 @@
 #include <vector>
 
 #include "desktop.h"
-#include "harness.h"
+#include "process.h"
+#include "program_under_test.h"
 #include "scene_picture.h"
+#include "x_client.h"
 
-namespace e2e {
-
-inline constexpr const char* WindowTitle = "Interactive Rectangle Program";
+namespace live {
 
 struct LaunchOptions {
-    std::vector<std::string> args;          // after the program's name
-    std::vector<std::string> wrapper;       // a command to run the program under (valgrind ...)
+    std::vector<std::string> args;  // after the program's name
+    // A command to run the program under (valgrind ...), before the desktop's own launcher.
+    std::vector<std::string> launcher;
     milliseconds timeout = DefaultTimeout;  // for each wait: the window, a frame, a redraw
 };
+
+// What keeps the program from running on the chosen desktop (its launcher is not installed,
+// or the program is not built), with what supplies it; nothing when all is there.
+std::optional<std::string> missingPiece();
 
 class LiveProgram {
   public:
@@ -33,13 +38,13 @@ class LiveProgram {
     explicit LiveProgram(const LaunchOptions& options = {});
 
     std::unique_ptr<Desktop> desktop;
-    ProgramProcess program;
-    XClient client;  // on the program's display: its window, redraws and pixels
-    XClient input;   // on the display of the person's keyboard and mouse
+    xdriver::ProgramProcess program;
+    xdriver::XClient client;  // on the program's display: its window, redraws and pixels
+    xdriver::XClient input;   // on the display of the person's keyboard and mouse
     Window window = 0;
-    Geometry geometry;
-    // Where the window must be on the screen: (50, 100), or inside a frame whose outer corner
-    // is there.
+    xdriver::Geometry geometry;
+    // Where the window must be on the screen: StartUpWindow's corner, or inside a frame whose
+    // outer corner is there.
     Point expectedOrigin;
     SceneModel model;
 
@@ -65,23 +70,25 @@ class LiveProgram {
     bool isHeld(unsigned int xButton) const { return (heldButtons_ & (1U << xButton)) != 0; }
 
     // Polls the window until it shows what the model says; empty then, else what differs.
-    std::string awaitModelPicture();
+    std::string waitForModelPicture();
+    // The window's pixels now; nullopt if it cannot be read.
+    std::optional<xdriver::Image> capture() const;
     // Redraws seen so far.
-    int redraws() { return client.damageCount(); }
+    int redraws() { return client.redraws(); }
 
     // The X window OpenGL draws into: the program's window, or the platform's child in it.
     Window drawable();
     // Asks for a new size as a person's resize does; false when it was not granted in time.
     bool resize(int width, int height);
     // Waits until the window has the keyboard focus; false when it did not come in time.
-    bool awaitFocus();
+    bool waitForFocus();
     // Closes the window as a person does, in the way named.
     void close(CloseWay way);
 
   private:
     bool pointerOverWindow() const;
     bool isWholeWheelNotch(unsigned int xButton) const;
-    void awaitRedrawSince(int before, const std::string& what);
+    void waitForRedrawSince(int before, const std::string& what);
 
     milliseconds timeout_;
     bool paced_ = true;
@@ -95,4 +102,4 @@ class LiveProgram {
 // (arrows, function keys, modifiers) reach no handler of the program.
 std::optional<unsigned char> keyCharacter(KeySym keysym, bool shift);
 
-}  // namespace e2e
+}  // namespace live

@@ -1,0 +1,244 @@
+#include "process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace xdriver {
+
+namespace {
+
+std::vector<char*> argvOf(std::vector<std::string>& words) {
+    std::vector<char*> argv(words.size() + 1, nullptr);
+    std::transform(words.begin(), words.end(), argv.begin(),
+                   [](std::string& word) { return word.data(); });
+    return argv;
+}
+
+// A name in the temporary folder for mkstemp or mkdtemp to complete.
+std::string tempPattern(const char* stem) {
+    const char* folder = std::getenv("TMPDIR");
+    return std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/" + stem +
+           "-XXXXXX";
+}
+
+bool isExecutableFile(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+std::runtime_error systemError(const std::string& what) {
+    return std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+bool waitUntil(const std::function<bool()>& done, milliseconds timeout, milliseconds interval) {
+    const auto deadline = Clock::now() + timeout;
+    while (true) {
+        if (done()) {
+            return true;
+        }
+        if (Clock::now() >= deadline) {
+            return done();
+        }
+        std::this_thread::sleep_for(interval);
+    }
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool isInstalled(const std::string& command) {
+    if (command.find('/') != std::string::npos) {
+        return isExecutableFile(command);
+    }
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path != nullptr ? path : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        if (!folder.empty() && isExecutableFile(folder.append("/").append(command))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void killAndReap(pid_t pid) {
+    if (pid <= 0) {
+        return;
+    }
+    kill(pid, SIGKILL);
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
+std::vector<std::string> environmentWith(const std::vector<std::string>& changes) {
+    const auto nameOf = [](const std::string& variable) {
+        return variable.substr(0, variable.find('='));
+    };
+    const auto changed = [&](const std::string& variable) {
+        return std::any_of(changes.begin(), changes.end(), [&](const std::string& change) {
+            return nameOf(change) == nameOf(variable);
+        });
+    };
+    std::vector<std::string> result;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (!changed(*entry)) {
+            result.emplace_back(*entry);
+        }
+    }
+    std::copy_if(changes.begin(), changes.end(), std::back_inserter(result),
+                 [](const std::string& change) { return change.back() != '='; });
+    return result;
+}
+
+std::string makeTempFile(const char* stem) {
+    std::string path = tempPattern(stem);
+    const int fd = mkstemp(path.data());
+    if (fd < 0) {
+        throw systemError("mkstemp");
+    }
+    close(fd);
+    return path;
+}
+
+// mkdtemp makes the folder 0700, as a runtime folder must be.
+TempFolder::TempFolder(const char* stem) : path_(tempPattern(stem)) {
+    if (mkdtemp(path_.data()) == nullptr) {
+        throw systemError("mkdtemp");
+    }
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+pid_t spawn(std::vector<std::string> words, std::vector<std::string> environment,
+            const std::string& outPath, const std::string& errPath, int inherited) {
+    // Everything the child needs is made before fork: after it only async-signal-safe calls.
+    const auto argv = argvOf(words);
+    const auto envp = argvOf(environment);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid < 0) {
+        throw systemError("fork");
+    }
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) {
+            _exit(127);
+        }
+        if (inherited >= 0) {
+            fcntl(inherited, F_SETFD, 0);
+        }
+        const int in = open("/dev/null", O_RDONLY);
+        // Appending, so that one file can take both streams.
+        const int out = open(outPath.c_str(), O_WRONLY | O_APPEND);
+        const int err = open(errPath.c_str(), O_WRONLY | O_APPEND);
+        dup2(in, STDIN_FILENO);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        execvpe(argv.front(), argv.data(), envp.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+HelperProcess::HelperProcess(std::vector<std::string> words, std::vector<std::string> environment,
+                             const std::string& logPath)
+    : pid_(spawn(std::move(words), std::move(environment), logPath, logPath)) {}
+
+HelperProcess::~HelperProcess() {
+    if (!running()) {
+        return;
+    }
+    kill(pid_, SIGTERM);
+    if (!waitUntil([this] { return !running(); }, milliseconds{2000})) {
+        killAndReap(pid_);
+    }
+}
+
+bool HelperProcess::running() {
+    if (!reaped_ && waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        reaped_ = true;
+    }
+    return !reaped_;
+}
+
+ProgramProcess::ProgramProcess(const Options& options)
+    : outPath_(makeTempFile("rect-stdout")), errPath_(makeTempFile("rect-stderr")) {
+    std::vector<std::string> words{options.executable};
+    words.insert(words.end(), options.args.begin(), options.args.end());
+
+    // Mesa's software rasteriser: the same pixels on every machine, GPU or not.
+    auto env =
+        environmentWith({"DISPLAY=" + options.display.value_or(""), "LIBGL_ALWAYS_SOFTWARE=1"});
+    pid_ = spawn(std::move(words), std::move(env), outPath_, errPath_);
+}
+
+ProgramProcess::~ProgramProcess() {
+    if (!status_) {
+        killAndReap(pid_);
+    }
+    unlink(outPath_.c_str());
+    unlink(errPath_.c_str());
+}
+
+bool ProgramProcess::running() {
+    if (status_) {
+        return false;
+    }
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        status_ = status;
+        return false;
+    }
+    return true;
+}
+
+std::optional<int> ProgramProcess::waitForExit(milliseconds timeout) {
+    waitUntil([this] { return !running(); }, timeout);
+    return status_;
+}
+
+std::string ProgramProcess::standardOutput() const {
+    return readFile(outPath_);
+}
+
+std::string ProgramProcess::standardError() const {
+    return readFile(errPath_);
+}
+
+std::optional<long> processStatusKiB(pid_t pid, const std::string& field) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ":", 0) == 0) {
+            return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace xdriver

@@ -1,0 +1,109 @@
+// A client connection of the tests' own to an X server, as i3's test library keeps one: it
+// finds windows by title wherever a window manager put them, sends input as the server's own
+// devices make it (XTEST), asks a window manager for what a taskbar asks, reads window
+// properties, and counts the redraws of the windows it watches. Every event read on it passes
+// through one place, so no wait swallows what another wait is looking for.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "process.h"
+
+namespace xdriver {
+
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+
+struct Geometry {
+    int x = 0;  // on the screen: relative to the root window, wherever a window manager put it
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The frame a window manager draws around a window, in pixels on each side.
+struct Extents {
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+};
+
+class XClient {
+  public:
+    explicit XClient(const std::string& displayName);
+    ~XClient();
+    XClient(const XClient&) = delete;
+    XClient& operator=(const XClient&) = delete;
+
+    Display* display() const { return display_; }
+    Window root() const { return DefaultRootWindow(display_); }
+
+    // Keyboard focus to `window`, as a window manager would give it. Only where no window
+    // manager runs: one that does may answer by taking the focus away altogether.
+    void focus(Window window);
+    Window focusedWindow();
+
+    // Input as the X server's own devices make it (XTEST), at root-window coordinates. Each
+    // returns once the server has taken the event.
+    void fakeKey(KeySym keysym, bool down);
+    void fakeMotion(int rootX, int rootY);
+    void fakeButton(unsigned int button, bool down);
+
+    // Counts the window's redraws from now on: the server reports every flush to it as damage.
+    void watchWindow(Window window);
+    int redraws();
+    // Blocks until the count of redraws passes `seen`; when that happened, if in time.
+    std::optional<Clock::time_point> waitForRedraw(int seen, milliseconds timeout);
+    // Reads events until `wanted` holds for one of them; false when `timeout` passes first.
+    bool waitForEvent(const std::function<bool(const XEvent&)>& wanted, milliseconds timeout);
+
+    // What a window manager sends the program when the user closes the window.
+    void sendDeleteWindow(Window window);
+    // What a taskbar or pager asks a window manager for: close, activate, iconify.
+    void requestClose(Window window);
+    void requestActivate(Window window);
+    void requestIconify(Window window);
+    // Asks for a new size and waits for the ConfigureNotify that grants it; false if none
+    // came in `timeout`.
+    bool resize(Window window, int width, int height, milliseconds timeout = DefaultTimeout);
+
+    // A plain window of the test's own, mapped at (x, y) on the screen with a white
+    // background; a window manager is asked to keep it there.
+    Window createWindow(const Geometry& at, const std::string& title);
+    void destroyWindow(Window window);
+
+    // The viewable window titled `wanted`, wherever in the tree a window manager put it.
+    std::optional<Window> findWindow(const std::string& wanted,
+                                     milliseconds timeout = DefaultTimeout,
+                                     milliseconds interval = DefaultPollInterval);
+    std::string title(Window window);
+    bool isViewable(Window window);
+    // The children of `window`, bottom to top; none if it is gone.
+    std::vector<Window> children(Window window);
+    Geometry geometry(Window window);
+    // The 32-bit items of the property `name` of `window`, when it is set with type `type`
+    // (XA_CARDINAL, XA_WINDOW, ...); none otherwise.
+    std::vector<long> property32(Window window, const char* name, Atom type);
+    // The frame a window manager says it put around `window` (_NET_FRAME_EXTENTS), if any.
+    std::optional<Extents> frameExtents(Window window);
+
+  private:
+    void requireXTest() const;
+    void note(const XEvent& event);
+    void sendToRoot(Window window, const char* messageType, long first, long second);
+
+    Display* display_ = nullptr;
+    bool hasXTest_ = false;
+    int damageEventBase_ = -1;
+    int redraws_ = 0;
+};
+
+}  // namespace xdriver

@@ -1,0 +1,25 @@
+// An X server of the tests' own: Xvfb on a display number it picks itself (-displayfd), with
+// a 1024 by 768 screen and no window manager, killed by pid when this goes.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace xdriver {
+
+class XvfbServer {
+  public:
+    XvfbServer();
+    ~XvfbServer();
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    const std::string& displayName() const { return displayName_; }
+
+  private:
+    pid_t pid_ = -1;
+    std::string displayName_;
+};
+
+}  // namespace xdriver
