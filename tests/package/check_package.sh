@@ -34,19 +34,6 @@ for library in libc6 libglut libglu libgl1-mesa-dri; do
 done
 [[ "$depends" =~ (libopengl0|libgl1[^-]|libgl1$) ]] || fail "Depends names no OpenGL library: $depends"
 
-# One version everywhere, and one release date for the changelog and the AppStream release.
-changelog=$source/packaging/changelog
-metainfo=$source/packaging/interactive-rectangle.metainfo.xml.in
-release=$(grep -o '<release [^>]*>' "$metainfo" | head -n 1)
-released=$(date -u -d "@$(dpkg-parsechangelog -l "$changelog" -S Timestamp)" +%F)
-man_header=$(grep '^\.TH ' "$source/packaging/interactive-rectangle.1")
-echo "CMake $version; package $(field Version); changelog $(dpkg-parsechangelog -l "$changelog" -S Version) of $released; AppStream $release; man page $man_header"
-[ "$(field Version)" = "$version" ] || fail "the package's Version is not the project's $version"
-[ "$(dpkg-parsechangelog -l "$changelog" -S Version)" = "$version" ] || fail "changelog version"
-[[ "$release" == *"version=\"$version\""* ]] || fail "the newest AppStream release is not $version"
-[[ "$release" == *"date=\"$released\""* ]] || fail "the AppStream release date is not the changelog's"
-[[ "$man_header" == *"interactive-rectangle $version"* ]] || fail "the man page names another version"
-
 files=$(dpkg-deb -c "$deb" | awk '{print $6}')
 echo "$files"
 for wanted in ./usr/bin/interactive-rectangle \
@@ -77,6 +64,22 @@ blhc "$scratch/compile.log" || fail "blhc: Debian's build flags are missing"
 dpkg -x "$deb" "$scratch/root"
 program=$scratch/root/usr/bin/interactive-rectangle
 [ -x "$program" ] || fail "the program is not executable"
+
+# One version everywhere, and one release date for the changelog and the AppStream release:
+# the man page and the AppStream metadata are made from CMake's version and the changelog's
+# date, and these are what the package carries.
+changelog=$source/packaging/changelog
+release=$(grep -o '<release [^>]*>' "$scratch"/root/usr/share/metainfo/*.metainfo.xml | head -n 1)
+released=$(date -u -d "@$(dpkg-parsechangelog -l "$changelog" -S Timestamp)" +%F)
+man_header=$(zcat "$scratch/root/usr/share/man/man1/interactive-rectangle.1.gz" | grep '^\.TH ')
+echo "CMake $version; package $(field Version); changelog $(dpkg-parsechangelog -l "$changelog" -S Version) of $released; AppStream $release; man page $man_header"
+[ "$(field Version)" = "$version" ] || fail "the package's Version is not the project's $version"
+[ "$(dpkg-parsechangelog -l "$changelog" -S Version)" = "$version" ] || fail "changelog version"
+[[ "$release" == *"version=\"$version\""* ]] || fail "the newest AppStream release is not $version"
+[[ "$release" == *"date=\"$released\""* ]] || fail "the AppStream release date is not the changelog's"
+[[ "$man_header" == *"interactive-rectangle $version"* ]] || fail "the man page names another version"
+[[ "$man_header" == *" $released "* ]] || fail "the man page's date is not the changelog's"
+
 hardening=$(hardening-check "$program" || true)
 echo "$hardening"
 for feature in 'Position Independent Executable: yes' 'Read-only relocations: yes' \
