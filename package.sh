@@ -11,7 +11,7 @@ cd "$(dirname "$0")"
 # as Debian strips, and every timestamp taken from the changelog, so that the same source
 # gives the same bytes in any folder.
 package_deb() {
-    ensure_packages "${BuildPackages[@]}" dpkg-dev file
+    ensure_packages "${DebBuildPackages[@]}"
     # dpkg-buildflags maps this folder to "." (-ffile-prefix-map), keeping it out of the binary.
     export DEB_BUILD_MAINT_OPTIONS=hardening=+all
     flags() { dpkg-buildflags --get "$1"; }

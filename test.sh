@@ -4,37 +4,27 @@
 # libFuzzer run, and last the whole suite of the test configuration (warnings as errors:
 # unit, end-to-end on a bare X server, on the openbox and weston desktops and, for the
 # Windows program, under wine; the web page in Chromium; storm, memcheck, package and lint),
-# whose ctest summary is the final line printed.
+# whose ctest summary is the final line printed. docs/testing.md maps the tests.
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/common.sh
 
-# Beyond the harness: the desktops, the Windows cross-build and wine, emscripten and
-# Chromium for the web page, valgrind, clang's fuzzer runtime, the linters, and what the
-# package test checks the package with (lintian, blhc, hardening-check from devscripts, man,
-# and AppStream's validator and catalog generator). Then the browser tests' own packages, as
-# their lockfile pins them.
+# Every list in tools/packages.sh, in one install; then the browser tests' own packages.
 ensure_node
 ensure_packages "${HarnessPackages[@]}" "${DesktopPackages[@]}" "${WindowsTestPackages[@]}" \
-    "${WebTestPackages[@]}" valgrind clang libclang-rt-14-dev libfuzzer-14-dev clang-format \
-    clang-tidy cppcheck dpkg-dev file desktop-file-utils lintian blhc devscripts man-db \
-    appstream appstream-compose
-(cd tests/web && npm ci --no-audit --no-fund >/dev/null)
+    "${WebTestPackages[@]}" "${DebCheckPackages[@]}" "${AnalysisPackages[@]}"
+ensure_web_tests
 
-# The Windows program and its download, and the web page, first: the test build runs them
-# when they are there.
+# The Windows program and its download, and the web page, first: without them their tests
+# would report skipped.
 ./package.sh windows >/dev/null
 ./package.sh web >/dev/null
 build_preset test
 build_preset asan
-if command -v clang++ >/dev/null; then
-    build_preset fuzz
-fi
+build_preset fuzz
 
 ctest --preset asan --no-label-summary
-if command -v clang++ >/dev/null; then
-    ctest --preset fuzz --no-label-summary
-fi
+ctest --preset fuzz --no-label-summary
 
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT

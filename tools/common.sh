@@ -1,33 +1,24 @@
-# Sourced by the scripts at the repository root: the Debian packages each kind of build
-# needs, installing the missing ones, and building a preset quietly.
-
-# The program alone (the release preset).
-BuildPackages=(cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri)
-# Everything under tests/ and bench/ as well (the test and bench presets), and the X server
-# the end-to-end harness starts.
-HarnessPackages=("${BuildPackages[@]}" libx11-dev libxtst-dev libxdamage-dev libgtest-dev
-    libbenchmark-dev xvfb)
-# The desktops the end-to-end suite also runs on: openbox, and weston with Xwayland.
-DesktopPackages=(openbox weston xwayland)
-# The Windows program: the cross-compiler, and what builds freeglut from Debian's source
-# package (apt-get source unpacks with dpkg-source). Wine runs it in the tests.
-WindowsBuildPackages=(cmake make g++-mingw-w64-x86-64-posix dpkg-dev)
-WindowsTestPackages=("${WindowsBuildPackages[@]}" wine wine64)
-
-# Debian's emscripten, for the web page; the browser tests add Chromium, Node.js and npm.
-WebBuildPackages=(cmake make emscripten)
-WebTestPackages=("${WebBuildPackages[@]}" chromium)
+# Sourced by the scripts at the repository root: installing the Debian packages a build
+# needs (their lists are in tools/packages.sh), and building a preset quietly.
+. "$(dirname "${BASH_SOURCE[0]}")/packages.sh"
 
 # Emscripten needs Node.js. Some machines carry a Node.js of their own with its npm, which
 # Debian's npm package would conflict with: Debian's are installed only where none is.
 ensure_node() {
     command -v node >/dev/null && command -v npm >/dev/null && return 0
-    ensure_packages nodejs npm
+    ensure_packages "${NodePackages[@]}"
 }
 
 ensure_web_build() {
     ensure_node
     ensure_packages "${WebBuildPackages[@]}"
+}
+
+# What the browser tests run with: Chromium, and their npm packages as the lockfile pins them.
+ensure_web_tests() {
+    ensure_node
+    ensure_packages "${WebTestPackages[@]}"
+    (cd tests/web && npm ci --no-audit --no-fund >/dev/null)
 }
 
 # Installs the named packages that are missing, with an `apt-get update` first (once a run),

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Static checks of the project's own C++ sources; any finding fails.
-#   lint.sh format          drift from .clang-format, in every source file
-#   lint.sh tidy BUILD-DIR  clang-tidy with .clang-tidy, using BUILD-DIR's compile commands
-#   lint.sh cppcheck        cppcheck's warning, style, performance and portability checks
+#   lint.sh format              drift from .clang-format, in every source file
+#   lint.sh tidy BUILD-DIR      clang-tidy with .clang-tidy, using BUILD-DIR's compile commands
+#   lint.sh cppcheck BUILD-DIR  cppcheck's warning, style, performance and portability
+#                               checks, on the files and include paths of those commands
 # tests/fakes is left out of the analysers: it defines GL's and GLUT's C functions with the
 # libraries' own signatures, which trips naming and style checks that do not apply to it.
 # cppcheck does not know Google Benchmark, whose State is iterated through a non-const
 # reference, so its constParameter finding is off for the benchmark functions.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. tools/packages.sh
 
 sources() {
     local folders=()
@@ -28,24 +30,26 @@ case "${1:-}" in
     tidy)
         build=${2:?the build folder with compile_commands.json}
         # Headers are checked through the files that include them (HeaderFilterRegex).
-        analysed | grep '\.cpp$' | xargs run-clang-tidy-14 -quiet -p "$build" -j "$(nproc)" \
+        analysed | grep '\.cpp$' | xargs "run-clang-tidy-$ClangVersion" -quiet -p "$build" -j "$(nproc)" \
             >"$build/clang-tidy.log" 2>&1 || {
             grep -E -A4 'warning:|error:' "$build/clang-tidy.log" || cat "$build/clang-tidy.log"
             exit 1
         }
         ;;
     cppcheck)
+        # Absolute paths throughout: cppcheck matches -i and suppressions against the paths
+        # as the compile commands give them, which are absolute.
+        build=$(realpath "${2:?the build folder with compile_commands.json}")
         # Headers are analysed through the files that include them.
-        analysed | grep '\.cpp$' | xargs cppcheck --std=c++17 --language=c++ \
+        cppcheck --project="$build/compile_commands.json" -i "$PWD/tests/fakes/" \
             --library=googletest --library=posix \
             --enable=warning,style,performance,portability --error-exitcode=1 --inline-suppr \
             --quiet --suppress=missingIncludeSystem \
-            --suppress=constParameter:bench/handler_costs.cpp \
-            --suppress=constParameterCallback:bench/handler_costs.cpp \
-            -I src -I tests/fakes -I tests/model -I tests/e2e -I tests/property -I tests/unit
+            --suppress="constParameter:$PWD/bench/handler_costs.cpp" \
+            --suppress="constParameterCallback:$PWD/bench/handler_costs.cpp"
         ;;
     *)
-        echo "usage: $0 format | tidy BUILD-DIR | cppcheck" >&2
+        echo "usage: $0 format | tidy BUILD-DIR | cppcheck BUILD-DIR" >&2
         exit 2
         ;;
 esac

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/common.sh
 
-ensure_packages "${HarnessPackages[@]}" imagemagick
+ensure_packages "${HarnessPackages[@]}" "${ScreenshotPackages[@]}"
 build_preset test e2e_screenshots
 
 scratch=$(mktemp -d)
@@ -20,8 +20,7 @@ for picture in "$scratch"/*.ppm; do
 done
 
 ./package.sh web >/dev/null
-ensure_packages chromium
-(cd tests/web && npm ci --no-audit --no-fund >/dev/null)
+ensure_web_tests
 RECT_WEB_SITE=$PWD/build/web/site RECT_WEB_SCREENSHOT=$scratch/web-page.png \
     node --test --test-name-pattern='a drag in one step' tests/web/page.test.mjs >/dev/null
 convert "$scratch/web-page.png" -strip docs/screenshots/web-page.png
