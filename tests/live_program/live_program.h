@@ -26,8 +26,9 @@ struct LaunchOptions {
     milliseconds timeout = DefaultTimeout;  // for each wait: the window, a frame, a redraw
 };
 
-// What keeps the program from running on the chosen desktop (its launcher is not installed,
-// or the program is not built), with what supplies it; nothing when all is there.
+// What keeps the program from running on the chosen desktop (a command the desktop or its
+// launcher runs is not installed, or the program is not built), with what supplies it;
+// nothing when all is there.
 std::optional<std::string> missingPiece();
 
 class LiveProgram {

@@ -57,7 +57,8 @@ class XClient {
     void fakeMotion(int rootX, int rootY);
     void fakeButton(unsigned int button, bool down);
 
-    // Counts the window's redraws from now on: the server reports every flush to it as damage.
+    // Counts the window's redraws from now on (the server reports every flush to it as
+    // damage), and lets waitForEvent see its configure and map events.
     void watchWindow(Window window);
     int redraws();
     // Blocks until the count of redraws passes `seen`; when that happened, if in time.
