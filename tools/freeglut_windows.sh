@@ -11,7 +11,9 @@ cd "$(dirname "$0")/.."
 
 version=3.4.0-1
 prefix=$PWD/build/deps/freeglut-windows
-[ "$(cat "$prefix/version" 2>/dev/null)" = "$version" ] && exit 0
+# A change of the toolchain file (its flags) builds it anew too.
+stamp="$version $(sha256sum cmake/mingw-w64-x86_64.cmake | cut -c1-16)"
+[ "$(cat "$prefix/version" 2>/dev/null)" = "$stamp" ] && exit 0
 
 work=$PWD/build/deps/freeglut-work
 rm -rf "$work" "$prefix"
@@ -53,5 +55,5 @@ cmake --build "$work/build" --parallel "$(nproc)" >"$work/build.log" 2>&1 || {
     exit 1
 }
 cmake --install "$work/build" >/dev/null
-echo "$version" >"$prefix/version"
+echo "$stamp" >"$prefix/version"
 rm -rf "$work"

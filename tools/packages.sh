@@ -12,15 +12,16 @@ HarnessPackages=("${BuildPackages[@]}" libx11-dev libxtst-dev libxdamage-dev lib
     libbenchmark-dev xvfb)
 # The desktops the end-to-end suite also runs on: openbox, and weston with Xwayland.
 DesktopPackages=(openbox weston xwayland)
-# The Windows program: the cross-compiler, and what builds freeglut from Debian's source
-# package (apt-get source unpacks with dpkg-source). Wine runs it in the tests.
-WindowsBuildPackages=(cmake make g++-mingw-w64-x86-64-posix dpkg-dev)
+# The Windows program: the cross-compiler, what builds freeglut from Debian's source package
+# (apt-get source unpacks with dpkg-source), what renders its icon, and zip. Wine runs it in
+# the tests, and wrestool (icoutils) reads its resources.
+WindowsBuildPackages=(cmake make g++-mingw-w64-x86-64-posix dpkg-dev librsvg2-bin icoutils zip)
 WindowsTestPackages=("${WindowsBuildPackages[@]}" wine wine64)
 # Debian's Node.js and npm, where the machine has no Node.js of its own (see ensure_node in
 # tools/common.sh): emscripten and the browser tests run on it.
 NodePackages=(nodejs npm)
 # Debian's emscripten, for the web page; the browser tests add Chromium.
-WebBuildPackages=(cmake make emscripten)
+WebBuildPackages=(cmake make emscripten dpkg-dev zip)
 WebTestPackages=("${WebBuildPackages[@]}" chromium)
 # The Debian package, as ./package.sh builds it.
 DebBuildPackages=("${BuildPackages[@]}" dpkg-dev file)

@@ -1,18 +1,91 @@
 #!/usr/bin/env bash
-# Checks the Windows program as built. It is one self-contained .exe: it imports Windows' own
-# DLLs and no other (no freeglut, C++ runtime or threads DLL to ship beside it). And GLUT's
-# header routes start-up through freeglut's exit hooks: main calls __glutInitWithExit and
-# __glutCreateWindowWithExit, never glutInit or glutCreateWindow, handing both the C
-# library's exit, a jump through msvcrt.dll's own; the program brings no exit of its own.
-# Usage: check_exe.sh EXE (skipped, exit 77, when the .exe or mingw-w64's tools are missing)
+# Checks the Windows program as built, first as a table of the facts a Windows user and a
+# release engineer rely on (each row printed, every row checked), then its imports and how
+# it exits. It is one self-contained .exe: it imports Windows' own DLLs and no other (no
+# freeglut, C++ runtime or threads DLL to ship beside it). And GLUT's header routes start-up
+# through freeglut's exit hooks: main calls __glutInitWithExit and __glutCreateWindowWithExit,
+# never glutInit or glutCreateWindow, handing both the C library's exit, a jump through
+# msvcrt.dll's own; the program brings no exit of its own.
+# Usage: check_exe.sh EXE VERSION (skipped, exit 77, when the .exe or a tool is missing)
 set -euo pipefail
-exe=$1 objdump=x86_64-w64-mingw32-objdump nm=x86_64-w64-mingw32-nm
+exe=$1 version=$2 objdump=x86_64-w64-mingw32-objdump nm=x86_64-w64-mingw32-nm
 fail() { echo "FAIL: $*"; exit 1; }
 skip() { echo "SKIPPED: $*"; exit 77; }
 
 [ -f "$exe" ] || skip "no Windows program at $exe (./package.sh windows builds it)"
 command -v "$objdump" >/dev/null && command -v "$nm" >/dev/null ||
     skip "mingw-w64's binutils are not installed (./test.sh installs them)"
+command -v wrestool >/dev/null || skip "icoutils is not installed (./test.sh installs it)"
+
+headers=$("$objdump" -p "$exe")
+sections=$("$objdump" -h "$exe")
+symbols=$("$nm" "$exe")
+resources=$(wrestool -l "$exe")
+manifest=$(wrestool -x --raw --type=24 "$exe")
+strings=$(wrestool -x --raw --type=16 "$exe" | strings -el)
+
+characteristic() {
+    local flags
+    flags=$(awk '$1 == "DllCharacteristics" { print $2 }' <<<"$headers")
+    (((0x$flags & $1) != 0))
+}
+relocations() {
+    local size
+    size=$(awk '/Base Relocation Directory/ { print $3 }' <<<"$headers")
+    ((0x${size:-0} > 0))
+}
+# objdump marks every section that is not writable READONLY.
+no_writable_code() {
+    ! grep -E 'CODE' <<<"$sections" | grep -vq 'READONLY'
+}
+resource() { grep -q -- "--type=$1 $2" <<<"$resources"; }
+# A StringFileInfo value: the string after its name.
+version_string() { grep -A1 -x "$1" <<<"$strings" | tail -n 1; }
+# VS_FIXEDFILEINFO's file version, in the eight bytes after its signature 0xFEEF04BD and
+# two more words, little-endian: major.minor.patch.
+fixed_version() {
+    local bytes
+    bytes=$(wrestool -x --raw --type=16 "$exe" | od -An -v -tx1 | tr -s ' \n' ' ' |
+        awk '{ for (i = 1; i <= NF - 16; ++i) if ($i $(i+1) $(i+2) $(i+3) == "bd04effe") {
+            for (j = 8; j < 16; ++j) printf "%s ", $(i+j); exit } }')
+    read -r b8 b9 b10 b11 b12 b13 b14 b15 <<<"$bytes"
+    echo "$((0x$b11$b10)).$((0x$b9$b8)).$((0x$b15$b14))"
+}
+no_dpi_awareness() { ! grep -qi '<dpiAware' <<<"$manifest"; }
+
+failed=0
+row() {
+    local what=$1
+    shift
+    if "$@"; then
+        echo "ok      $what"
+    else
+        echo "MISSING $what"
+        failed=1
+    fi
+}
+row "console subsystem" grep -q 'Subsystem.*(Windows CUI)' <<<"$headers"
+row "DYNAMIC_BASE (ASLR)" characteristic 0x40
+row "HIGH_ENTROPY_VA" characteristic 0x20
+row "NX_COMPAT" characteristic 0x100
+row "a relocation table" relocations
+row "no section both writable and executable" no_writable_code
+row "the stack protector linked in" grep -q ' T __stack_chk_fail$' <<<"$symbols"
+row "fortified calls (_FORTIFY_SOURCE)" grep -q ' T __chk_fail$' <<<"$symbols"
+row "the icon group freeglut loads (GLUT_ICON)" resource 14 "--name='GLUT_ICON'"
+row "version information" resource 16 "--name=1"
+row "a manifest" resource 24 "--name=1"
+row "the manifest: Windows 10 and 11" grep -q '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}' <<<"$manifest"
+row "the manifest: UTF-8 code page" grep -q '<activeCodePage[^>]*>UTF-8<' <<<"$manifest"
+row "the manifest: no DPI awareness" no_dpi_awareness
+row "file version $version" test "$(version_string FileVersion)" = "$version"
+row "product version $version" test "$(version_string ProductVersion)" = "$version"
+row "fixed file version $version" test "$(fixed_version)" = "$version"
+row "product name" test "$(version_string ProductName)" = "Interactive Rectangle Program"
+row "the licence's copyright line" test "$(version_string LegalCopyright)" = \
+    "$(grep -m1 '^Copyright (c) ' "$(dirname "$0")/../../LICENSE")"
+row "original file name" test "$(version_string OriginalFilename)" = interactive-rectangle.exe
+[ "$failed" -eq 0 ] || fail "the .exe lacks what the table says"
 
 dlls=$("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
 echo "imports:" $dlls

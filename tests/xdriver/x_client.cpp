@@ -6,6 +6,7 @@
 #include <X11/extensions/Xdamage.h>
 #include <poll.h>
 
+#include <limits>
 #include <stdexcept>
 
 namespace xdriver {
@@ -130,8 +131,9 @@ std::vector<long> XClient::property32(Window window, const char* name, Atom type
     unsigned char* data = nullptr;
     std::vector<long> items;
     const Atom property = XInternAtom(display_, name, False);
-    if (XGetWindowProperty(display_, window, property, 0, 64, False, type, &actualType, &format,
-                           &count, &after, &data) == Success &&
+    // The whole property, however long: an icon's runs to thousands of items.
+    if (XGetWindowProperty(display_, window, property, 0, std::numeric_limits<long>::max() / 4,
+                           False, type, &actualType, &format, &count, &after, &data) == Success &&
         actualType == type && format == 32) {
         // Format 32 properties come back as longs, whatever their size on the wire.
         const auto* values = reinterpret_cast<const long*>(data);
