@@ -2,71 +2,125 @@
 # Builds what a person downloads and installs:
 #   ./package.sh [deb]     the Debian package of a release build, in build/release/
 #   ./package.sh windows   a zip of the Windows program, in build/windows/
-#   ./package.sh web       the web page, in build/web/site/
+#   ./package.sh web       the web page, in build/web/site/, and a zip of it in build/web/
+#   ./package.sh all       all three, copied into build/dist/ with their SHA256SUMS, and
+#                          the page's folder to serve as build/dist/site/
+# Every timestamp in a download is the changelog's date (SOURCE_DATE_EPOCH), so the same
+# source gives the same bytes in any folder.
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/common.sh
 
-# Debian's own compiler and linker flags with every hardening feature on, the binary stripped
-# as Debian strips, and every timestamp taken from the changelog, so that the same source
-# gives the same bytes in any folder.
+release_epoch() {
+    SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l packaging/changelog -S Timestamp)
+    export SOURCE_DATE_EPOCH
+}
+
+project_version() {
+    sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$1/CMakeCache.txt"
+}
+
+# A zip of the folder PARENT/NAME, written to OUTPUT (absolute), whose bytes depend on the
+# files alone: entries sorted, every time the release's, modes fixed, no owner or other extra
+# fields, no directory entries.
+reproducible_zip() {
+    local parent=$1 name=$2 output=$3
+    rm -f "$output"
+    find "$parent/$name" -type d -exec chmod 0755 {} + -o -type f -exec chmod 0644 {} +
+    find "$parent/$name" -exec touch --no-dereference --date="@$SOURCE_DATE_EPOCH" {} +
+    (cd "$parent" && find "$name" -type f | LC_ALL=C sort | TZ=UTC zip -q -X -D -@ "$output")
+}
+
+# Debian's own compiler and linker flags with every hardening feature on, and the binary
+# stripped as Debian strips.
 package_deb() {
     ensure_packages "${DebBuildPackages[@]}"
+    release_epoch
     # dpkg-buildflags maps this folder to "." (-ffile-prefix-map), keeping it out of the binary.
     export DEB_BUILD_MAINT_OPTIONS=hardening=+all
     flags() { dpkg-buildflags --get "$1"; }
-    SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l packaging/changelog -S Timestamp)
-    export SOURCE_DATE_EPOCH
     # CMake reads CXXFLAGS only on a first configure and never CPPFLAGS: they go in explicitly.
     quietly cmake --preset release \
         -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
         -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)"
     quietly cmake --build --preset release --parallel "$(nproc)"
     (cd build/release && quietly cpack -G DEB)
-    ls build/release/*.deb
+    deb=$(ls build/release/interactive-rectangle_"$(project_version build/release)"_*.deb)
+    echo "$deb"
 }
 
-# The one .exe, stripped, with the licence and a short text on running it.
+# The one .exe, stripped, with the licence and a short text on running it. The linker takes
+# the PE header's timestamp from SOURCE_DATE_EPOCH.
 package_windows() {
     ensure_packages "${WindowsBuildPackages[@]}"
+    release_epoch
     tools/freeglut_windows.sh
+    # Configured afresh: the toolchain's flags take effect only in a new cache.
+    rm -f build/windows/CMakeCache.txt
     build_preset windows
     local version name stage
-    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows/CMakeCache.txt)
+    version=$(project_version build/windows)
     name=interactive-rectangle-$version-win64
-    stage=build/windows/package
-    rm -rf "$stage" "build/windows/$name.zip"
+    stage=$PWD/build/windows/package
+    windows_zip=$PWD/build/windows/$name.zip
+    rm -rf "$stage"
     quietly cmake --install build/windows --prefix "$stage/install" --strip
     mkdir -p "$stage/$name"
     cp "$stage/install/bin/interactive-rectangle.exe" "$stage/$name/"
     # Windows' own editors read either line ending; CRLF suits its older ones too.
     sed 's/$/\r/' LICENSE >"$stage/$name/LICENSE.txt"
-    sed -e "s/@VERSION@/$version/" -e 's/$/\r/' packaging/windows-readme.txt \
+    sed -e "s/@VERSION@/$version/" -e 's/$/\r/' packaging/windows/readme.txt \
         >"$stage/$name/README.txt"
-    (cd "$stage" && cmake -E tar cf "../$name.zip" --format=zip "$name")
+    reproducible_zip "$stage" "$name" "$windows_zip"
     rm -rf "$stage"
-    ls "build/windows/$name.zip"
+    echo "build/windows/$name.zip"
 }
 
 # The page, the program (WebAssembly inside its script) and the icon: a folder to serve as
-# static files, or to open from disk.
+# static files, or to open from disk; and the same folder zipped for download.
 package_web() {
     ensure_web_build
+    release_epoch
     build_preset web
-    local site=build/web/site
+    local site=build/web/site version name stage
     rm -rf "$site"
     mkdir -p "$site"
     cp web/index.html build/web/src/interactive-rectangle.js "$site/"
     cp packaging/interactive-rectangle.svg "$site/icon.svg"
-    ls -d "$site"
+    version=$(project_version build/web)
+    name=interactive-rectangle-$version-web
+    stage=$PWD/build/web/package
+    web_zip=$PWD/build/web/$name.zip
+    rm -rf "$stage"
+    mkdir -p "$stage"
+    cp -r "$site" "$stage/$name"
+    reproducible_zip "$stage" "$name" "$web_zip"
+    rm -rf "$stage"
+    echo "$site"
+}
+
+# Every download in one folder, with the checksums a person verifies them by.
+package_all() {
+    package_deb >/dev/null
+    package_windows >/dev/null
+    package_web >/dev/null
+    local dist=build/dist
+    rm -rf "$dist"
+    mkdir -p "$dist"
+    cp "$deb" "$windows_zip" "$web_zip" "$dist/"
+    cp -r build/web/site "$dist/site"
+    (cd "$dist" && sha256sum -- "$(basename "$deb")" "$(basename "$windows_zip")" \
+        "$(basename "$web_zip")" >SHA256SUMS)
+    echo "$dist"
 }
 
 case "${1:-deb}" in
     deb) package_deb ;;
     windows) package_windows ;;
     web) package_web ;;
+    all) package_all ;;
     *)
-        echo "usage: $0 [deb | windows | web]" >&2
+        echo "usage: $0 [deb | windows | web | all]" >&2
         exit 2
         ;;
 esac

@@ -15,10 +15,9 @@ ensure_packages "${HarnessPackages[@]}" "${DesktopPackages[@]}" "${WindowsTestPa
     "${WebTestPackages[@]}" "${DebCheckPackages[@]}" "${AnalysisPackages[@]}"
 ensure_web_tests
 
-# The Windows program and its download, and the web page, first: without them their tests
-# would report skipped.
-./package.sh windows >/dev/null
-./package.sh web >/dev/null
+# Every download first (the Windows program and the web page among them): without them
+# their tests would report skipped.
+./package.sh all >/dev/null
 build_preset test
 build_preset asan
 build_preset fuzz

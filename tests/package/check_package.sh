@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Debian package twice, with ./package.sh, from two copies of the source in two
-# folders, and checks what a distribution checks: the same bytes both times, lintian silent,
-# Debian's hardening flags in effect, the versions in agreement, the man page, the AppStream
-# metadata and the desktop entry valid; then unpacks it and runs the unpacked program
-# through the end-to-end first-frame check.
+# Builds every download twice, with ./package.sh all, from two copies of the source in two
+# folders of different paths, and fails if any byte differs: the Debian package, the Windows
+# zip and the web site, with their SHA256SUMS. Then checks the package as a distribution
+# does: lintian silent, Debian's hardening flags in effect, the versions in agreement, the
+# man page, the AppStream metadata and the desktop entry valid; and unpacks it and runs the
+# unpacked program through the end-to-end first-frame check.
 # Usage: check_package.sh SOURCE-DIR PROJECT-VERSION E2E-TESTS
 set -euo pipefail
 source=$1 version=$2 e2e=$3
@@ -12,16 +13,29 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-for copy in one two; do
+for copy in one two-in-another-folder; do
     mkdir "$scratch/$copy"
     tar -C "$source" --exclude=./build --exclude=./.git --exclude=node_modules -c . |
         tar -C "$scratch/$copy" -x
-    "$scratch/$copy/package.sh" >/dev/null
+    # freeglut for Windows, once built, is an input like Debian's libraries: the copies take
+    # it rather than fetch and build its source again.
+    if [ -d "$source/build/deps" ]; then
+        mkdir -p "$scratch/$copy/build"
+        cp -a "$source/build/deps" "$scratch/$copy/build/"
+    fi
+    "$scratch/$copy/package.sh" all >/dev/null
 done
-deb=$(find "$scratch/one/build/release" -maxdepth 1 -name '*.deb')
-other=$(find "$scratch/two/build/release" -maxdepth 1 -name '*.deb')
-[ -n "$deb" ] || fail "package.sh made no .deb"
-cmp "$deb" "$other" || fail "two builds of the same source in two folders differ"
+dist=$scratch/one/build/dist
+ls -l "$dist"
+diff -r "$dist" "$scratch/two-in-another-folder/build/dist" ||
+    fail "two builds of the same source in two folders differ"
+(cd "$dist" && sha256sum -c SHA256SUMS) || fail "SHA256SUMS does not match the downloads"
+for download in "interactive-rectangle_${version}_amd64.deb" \
+    "interactive-rectangle-$version-win64.zip" "interactive-rectangle-$version-web.zip" \
+    site/index.html; do
+    [ -s "$dist/$download" ] || fail "build/dist has no $download"
+done
+deb=$dist/interactive-rectangle_${version}_amd64.deb
 
 info=$(dpkg-deb -I "$deb")
 echo "$info"

@@ -20,4 +20,11 @@ for file in interactive-rectangle.exe LICENSE.txt README.txt; do
     [ -s "$folder/$file" ] || fail "the zip has no $file in $(basename "$folder")"
 done
 grep -q 'MIT License' "$folder/LICENSE.txt" || fail "LICENSE.txt is not the licence"
+# What a Windows user needs to know before the first start, in Windows' line endings.
+readme=$(tr -d '\r' <"$folder/README.txt" | tr '\n' ' ')
+for said in 'Windows 10 and Windows 11' 'SmartScreen' 'closing that console window'; do
+    grep -q "$said" <<<"$readme" || fail "README.txt does not say '$said'"
+done
+[ "$(grep -c $'\r$' "$folder/README.txt")" = "$(wc -l <"$folder/README.txt")" ] ||
+    fail "README.txt has lines without CRLF"
 RECT_PROGRAM=$folder/interactive-rectangle.exe "$e2e" --gtest_filter='Smoke.*'
