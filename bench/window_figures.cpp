@@ -26,26 +26,6 @@ double msBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-// utime plus stime from /proc/PID/stat, in clock ticks.
-long cpuTicks(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    // The command name may hold spaces; the fields are counted from the ")" that closes it.
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    long utime = 0;
-    long stime = 0;
-    for (int number = 3; fields >> field; ++number) {
-        if (number == 14) {
-            utime = std::stol(field);
-        } else if (number == 15) {
-            stime = std::stol(field);
-            break;
-        }
-    }
-    return utime + stime;
-}
-
 bool showsModel(const xdriver::XClient& client, Window window, const live::SceneModel& model) {
     const auto image = xdriver::capture(client.display(), window);
     return image && live::differences(*image, model).empty();
@@ -98,9 +78,9 @@ SessionFigures WindowFigures::session(Subject subject, int keyPresses, int dragM
     SessionFigures run;
 
     // Idle: nothing registered should wake the program once its first frame is out.
-    const long ticksBefore = cpuTicks(process.pid());
+    const long ticksBefore = xdriver::processCpuTicks(process.pid());
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    run.idleTicks = cpuTicks(process.pid()) - ticksBefore;
+    run.idleTicks = xdriver::processCpuTicks(process.pid()) - ticksBefore;
 
     client_.focus(window);
     client_.watchWindow(window);

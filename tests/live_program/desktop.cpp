@@ -31,6 +31,7 @@ class BareDesktop : public Desktop {
         programDisplay_ = server_.displayName();
         inputDisplay_ = server_.displayName();
     }
+    void killProgramServer() override { server_.kill(); }
 
   private:
     XvfbServer server_;
@@ -67,6 +68,7 @@ class OpenboxDesktop : public Desktop {
         }
     }
     ~OpenboxDesktop() override { unlink(log_.c_str()); }
+    void killProgramServer() override { server_.kill(); }
 
   private:
     XvfbServer server_;
@@ -121,6 +123,13 @@ class WestonDesktop : public Desktop {
         // Weston learns where the pointer is only when it moves over its window: a move to the
         // corner lines its pointer up with the X server's.
         input.fakeMotion(screen.x, screen.y);
+    }
+
+    // Xwayland, which weston started for its X clients.
+    void killProgramServer() override {
+        for (const pid_t pid : xdriver::childrenNamed(weston_.pid(), "Xwayland")) {
+            xdriver::killAndReap(pid);
+        }
     }
 
   private:

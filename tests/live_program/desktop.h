@@ -100,6 +100,8 @@ class Desktop {
     const std::string& programDisplay() const { return programDisplay_; }
     // Where a person's keyboard and mouse are: the tests' XTEST input goes here.
     const std::string& inputDisplay() const { return inputDisplay_; }
+    // The X server the program is a client of, killed with SIGKILL as a crash would end it.
+    virtual void killProgramServer() = 0;
     // Where a point of the program's screen lies on the input screen.
     Point toInput(Point onProgramScreen) const {
         return {onProgramScreen.x + inputOffset_.x, onProgramScreen.y + inputOffset_.y};

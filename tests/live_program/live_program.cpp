@@ -152,6 +152,14 @@ void LiveProgram::close(CloseWay way) {
     }
 }
 
+void LiveProgram::killServer() {
+    desktop->killProgramServer();
+    client.abandon();
+    if (desktop->inputDisplay() == desktop->programDisplay()) {
+        input.abandon();
+    }
+}
+
 bool LiveProgram::pointerOverWindow() const {
     return pointerX_ >= 0 && pointerX_ < geometry.width && pointerY_ >= 0 &&
            pointerY_ < geometry.height;

@@ -85,6 +85,9 @@ class LiveProgram {
     bool waitForFocus();
     // Closes the window as a person does, in the way named.
     void close(CloseWay way);
+    // Kills the X server the program is a client of, as a crash would, and lets go of the
+    // connections to it: nothing may drive or read the window afterwards.
+    void killServer();
 
   private:
     bool pointerOverWindow() const;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -210,8 +211,12 @@ bool ProgramProcess::running() {
         return false;
     }
     int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+    rusage usage{};
+    if (wait4(pid_, &status, WNOHANG, &usage) == pid_) {
         status_ = status;
+        const auto microseconds = [](const timeval& t) { return t.tv_sec * 1000000L + t.tv_usec; };
+        cpuTicksAtExit_ = (microseconds(usage.ru_utime) + microseconds(usage.ru_stime)) *
+                          sysconf(_SC_CLK_TCK) / 1000000L;
         return false;
     }
     return true;
@@ -239,6 +244,73 @@ std::optional<long> processStatusKiB(pid_t pid, const std::string& field) {
         }
     }
     return std::nullopt;
+}
+
+long processCpuTicks(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(stat)),
+                           std::istreambuf_iterator<char>());
+    if (text.empty()) {
+        return 0;
+    }
+    // The command name may hold spaces; the fields are counted from the ")" that closes it.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long ticks = 0;
+    for (int number = 3; fields >> field && number <= 15; ++number) {
+        if (number == 14 || number == 15) {  // utime, stime
+            ticks += std::stol(field);
+        }
+    }
+    return ticks;
+}
+
+namespace {
+
+// Every process's id with the file `file` of its /proc folder.
+std::vector<std::pair<pid_t, std::string>> everyProcess(const char* file) {
+    std::vector<std::pair<pid_t, std::string>> found;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") == std::string::npos) {
+            found.emplace_back(static_cast<pid_t>(std::stol(name)), readFile(entry.path() / file));
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+std::vector<pid_t> processesRunning(const std::string& path) {
+    std::vector<pid_t> found;
+    // Arguments are separated by NULs; the path may stand in any of them (wine PATH).
+    for (const auto& [pid, commandLine] : everyProcess("cmdline")) {
+        if (commandLine.find(path) != std::string::npos) {
+            found.push_back(pid);
+        }
+    }
+    return found;
+}
+
+std::vector<pid_t> childrenNamed(pid_t parent, const std::string& name) {
+    std::vector<pid_t> found;
+    // "PID (NAME) STATE PPID ...": the name may hold spaces, so it is read to the last ")".
+    for (const auto& [pid, stat] : everyProcess("stat")) {
+        const auto open = stat.find('(');
+        const auto close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) {
+            continue;
+        }
+        std::istringstream rest(stat.substr(close + 1));
+        std::string state;
+        pid_t parentPid = 0;
+        rest >> state >> parentPid;
+        if (parentPid == parent && stat.substr(open + 1, close - open - 1) == name) {
+            found.push_back(pid);
+        }
+    }
+    return found;
 }
 
 }  // namespace xdriver

@@ -77,6 +77,7 @@ class HelperProcess {
     HelperProcess& operator=(const HelperProcess&) = delete;
 
     bool running();
+    pid_t pid() const { return pid_; }
 
   private:
     pid_t pid_ = -1;
@@ -103,17 +104,29 @@ class ProgramProcess {
     bool running();
     // The wait status once the process has ended within `timeout`.
     std::optional<int> waitForExit(milliseconds timeout = DefaultTimeout);
+    // The CPU time it used in all its life, in clock ticks, once it has ended.
+    std::optional<long> cpuTicksAtExit() const { return cpuTicksAtExit_; }
     std::string standardOutput() const;
     std::string standardError() const;
 
   private:
     pid_t pid_ = -1;
     std::optional<int> status_;
+    std::optional<long> cpuTicksAtExit_;
     std::string outPath_;
     std::string errPath_;
 };
 
 // A figure in kB from /proc/PID/status ("VmRSS", "VmHWM", ...), if the process is there.
 std::optional<long> processStatusKiB(pid_t pid, const std::string& field);
+
+// The user and system CPU time the process has used so far, in clock ticks (0 if it is gone).
+long processCpuTicks(pid_t pid);
+
+// The processes whose command line names `path`, this one's children's included.
+std::vector<pid_t> processesRunning(const std::string& path);
+
+// The children of `parent` whose command name (as /proc/PID/stat gives it) is `name`.
+std::vector<pid_t> childrenNamed(pid_t parent, const std::string& name);
 
 }  // namespace xdriver

@@ -53,7 +53,7 @@ void XClient::requireXTest() const {
 }
 
 XClient::~XClient() {
-    if (display_ != nullptr) {
+    if (display_ != nullptr && !abandoned_) {
         XCloseDisplay(display_);
     }
 }

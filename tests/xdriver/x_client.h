@@ -45,6 +45,9 @@ class XClient {
 
     Display* display() const { return display_; }
     Window root() const { return DefaultRootWindow(display_); }
+    // Its server is gone: the connection is left as it is, since any call on it would end
+    // this process (Xlib's answer to a lost connection). Nothing may use it afterwards.
+    void abandon() { abandoned_ = true; }
 
     // Keyboard focus to `window`, as a window manager would give it. Only where no window
     // manager runs: one that does may answer by taking the focus away altogether.
@@ -102,6 +105,7 @@ class XClient {
     void sendToRoot(Window window, const char* messageType, long first, long second);
 
     Display* display_ = nullptr;
+    bool abandoned_ = false;
     bool hasXTest_ = false;
     int damageEventBase_ = -1;
     int redraws_ = 0;

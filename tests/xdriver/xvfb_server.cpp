@@ -44,7 +44,12 @@ XvfbServer::XvfbServer() {
 }
 
 XvfbServer::~XvfbServer() {
+    kill();
+}
+
+void XvfbServer::kill() {
     killAndReap(pid_);
+    pid_ = -1;
 }
 
 }  // namespace xdriver

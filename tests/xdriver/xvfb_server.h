@@ -16,6 +16,9 @@ class XvfbServer {
     XvfbServer& operator=(const XvfbServer&) = delete;
 
     const std::string& displayName() const { return displayName_; }
+    pid_t pid() const { return pid_; }
+    // SIGKILL, as a crash of the server would end it.
+    void kill();
 
   private:
     pid_t pid_ = -1;

@@ -1,0 +1,75 @@
+// The X server the program is a client of goes away under it (killed, as a crash ends it),
+// while the program idles and while a drag is under way. It must end with a non-zero status
+// within seconds, use next to no CPU until then, leave no process behind, and say nothing of
+// its own: what it prints is only the X library's or GLUT's report of the lost connection.
+#include <X11/keysym.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <regex>
+#include <sstream>
+
+#include "program_fixture.h"
+
+namespace {
+
+constexpr xdriver::milliseconds ExitTimeout{5000};
+
+// The X library's and GLUT's own words on a lost connection, line by line: "X connection to
+// :1 broken ...", "XIO:  fatal IO error ..." with its "after N requests" line, "Xlib: ...",
+// "freeglut (...): ...".
+bool onlyTheLibrariesSpeak(const std::string& output) {
+    static const std::regex libraryLine(
+        R"((X connection to .* broken .*|XIO: .*|\s+after \d+ requests .*|Xlib: .*|freeglut .*))");
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        // Xlib ends its lines with a carriage return as well.
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (!line.empty() && !std::regex_match(line, libraryLine)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct Moment {
+    const char* name;
+    bool dragging;
+};
+
+TEST(ServerLoss, ProgramEndsQuietlyWithNonZeroStatusWithoutSpinning) {
+    SKIP_UNLESS_THE_PROGRAM_CAN_RUN();
+    const Moment moments[] = {{"idle", false}, {"during a drag", true}};
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(testing::Message() << "server killed " << moment.name);
+        live::LiveProgram app;
+        if (moment.dragging) {
+            app.moveTo(75, 75);
+            app.press(Button1);
+            app.glide(140, 120, 4);
+            ASSERT_SCENARIO(app.model.dragging);
+        }
+        const long ticksBefore = xdriver::processCpuTicks(app.program.pid());
+        app.killServer();
+
+        const auto status = app.program.waitForExit(ExitTimeout);
+        ASSERT_TRUE(status) << "still running " << ExitTimeout.count() << " ms after";
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << "wait status " << *status;
+        // A quarter of a second: the exit handlers' work, far from a loop that spins.
+        const long trickle = sysconf(_SC_CLK_TCK) / 4;
+        const auto ticksAtExit = app.program.cpuTicksAtExit();
+        ASSERT_TRUE(ticksAtExit);
+        EXPECT_LE(*ticksAtExit - ticksBefore, trickle)
+            << "CPU ticks used between the loss and the end";
+        EXPECT_EQ(xdriver::processesRunning(live::programPath()).size(), 0U)
+            << "a process of the program is left";
+        EXPECT_EQ(app.program.standardOutput(), "");
+        EXPECT_TRUE(onlyTheLibrariesSpeak(app.program.standardError()))
+            << app.program.standardError();
+    }
+}
+
+}  // namespace
