@@ -6,10 +6,10 @@ ClangVersion=14
 
 # The program alone (the release preset).
 BuildPackages=(cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri)
-# Everything under tests/ and bench/ as well (the test and bench presets), and the X server
-# the end-to-end tests start.
-HarnessPackages=("${BuildPackages[@]}" libx11-dev libxtst-dev libxdamage-dev libgtest-dev
-    libbenchmark-dev xvfb)
+# Everything under tests/ and bench/ as well (the test and bench presets), the X server the
+# end-to-end tests start, and setxkbmap for their keyboard layouts.
+HarnessPackages=("${BuildPackages[@]}" libx11-dev libxtst-dev libxdamage-dev libxres-dev
+    libgtest-dev libbenchmark-dev xvfb x11-xkb-utils)
 # The desktops the end-to-end suite also runs on: openbox, and weston with Xwayland.
 DesktopPackages=(openbox weston xwayland)
 # The Windows program: the cross-compiler, what builds freeglut from Debian's source package

@@ -10,6 +10,9 @@ namespace {
 using RedrawTest = ProgramTest;
 
 TEST_F(RedrawTest, EachHandledEventRedrawsOnceEvenWhenNothingChanges) {
+    if (!app->desktop->traits().countsFrames) {
+        GTEST_SKIP() << "frames cannot be counted by damage on " << app->desktop->traits().name;
+    }
     const int start = app->redraws();
     int handled = 0;
     const auto expectOneMore = [&](const char* what) {

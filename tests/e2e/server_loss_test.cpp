@@ -64,8 +64,7 @@ TEST(ServerLoss, ProgramEndsQuietlyWithNonZeroStatusWithoutSpinning) {
         ASSERT_TRUE(ticksAtExit);
         EXPECT_LE(*ticksAtExit - ticksBefore, trickle)
             << "CPU ticks used between the loss and the end";
-        EXPECT_EQ(xdriver::processesRunning(live::programPath()).size(), 0U)
-            << "a process of the program is left";
+        EXPECT_EQ(app.processesLeft().size(), 0U) << "a process of the program is left";
         EXPECT_EQ(app.program.standardOutput(), "");
         EXPECT_TRUE(onlyTheLibrariesSpeak(app.program.standardError()))
             << app.program.standardError();

@@ -31,10 +31,30 @@ class BareDesktop : public Desktop {
         programDisplay_ = server_.displayName();
         inputDisplay_ = server_.displayName();
     }
-    void killProgramServer() override { server_.kill(); }
+    bool killProgramServer() override {
+        server_.kill();
+        return true;
+    }
 
   private:
     XvfbServer server_;
+};
+
+// Xvfb alone, the program a client over TCP as on a remote display: the tests' own
+// connections, and with them the input, stay on the local socket.
+class TcpDesktop : public Desktop {
+  public:
+    explicit TcpDesktop(const DesktopTraits& traits) : Desktop(traits) {
+        programDisplay_ = "127.0.0.1" + server_.displayName();
+        inputDisplay_ = server_.displayName();
+    }
+    bool killProgramServer() override {
+        server_.kill();
+        return true;
+    }
+
+  private:
+    XvfbServer server_{XvfbServer::Listen::AlsoTcp};
 };
 
 // Openbox on Xvfb: an EWMH window manager with frames, click-to-focus and new windows
@@ -68,7 +88,10 @@ class OpenboxDesktop : public Desktop {
         }
     }
     ~OpenboxDesktop() override { unlink(log_.c_str()); }
-    void killProgramServer() override { server_.kill(); }
+    bool killProgramServer() override {
+        server_.kill();
+        return true;
+    }
 
   private:
     XvfbServer server_;
@@ -126,10 +149,11 @@ class WestonDesktop : public Desktop {
     }
 
     // Xwayland, which weston started for its X clients.
-    void killProgramServer() override {
+    bool killProgramServer() override {
         for (const pid_t pid : xdriver::childrenNamed(weston_.pid(), "Xwayland")) {
             xdriver::killAndReap(pid);
         }
+        return false;
     }
 
   private:
@@ -170,6 +194,12 @@ const std::vector<DesktopTraits>& allTraits() {
         bare.needs = {"Xvfb"};
         bare.closeWays = {CloseWay::DeleteMessage};
 
+        // The program on a display it reaches over TCP, as a remote one (DISPLAY=127.0.0.1:N).
+        DesktopTraits tcp = bare;
+        tcp.name = "tcp";
+        tcp.start = startAs<TcpDesktop>;
+        tcp.countsFrames = false;
+
         // Openbox's frame is 1, 1, 20 and 5 pixels wide (left, right, top, bottom) in the
         // theme its configuration names, and it says so in _NET_FRAME_EXTENTS.
         DesktopTraits openbox;
@@ -179,6 +209,7 @@ const std::vector<DesktopTraits>& allTraits() {
         openbox.framed = true;
         openbox.focusesOnMap = true;
         openbox.focusesOnClick = true;
+        openbox.titleBar = true;
         openbox.iconifies = true;
         openbox.closeWays = {CloseWay::TaskbarRequest, CloseWay::CloseButton};
         openbox.closeButton = {-10, -11};
@@ -193,6 +224,7 @@ const std::vector<DesktopTraits>& allTraits() {
         weston.knownFrame = Extents{6, 6, 27, 6};
         weston.focusesOnMap = true;
         weston.focusesOnClick = true;
+        weston.titleBar = true;
         weston.exposesWhenUncovered = false;
         weston.wheelNotchWholeOnPress = true;
         weston.closeWays = {CloseWay::CloseButton};
@@ -214,8 +246,10 @@ const std::vector<DesktopTraits>& allTraits() {
         wine.knownFrame = Extents{4, 4, 23, 4};
         wine.wheelNotchWholeOnPress = true;
         wine.drawsInChildWindow = true;
+        wine.activatesOnClickInside = true;
+        wine.platformProcesses = R"(C:\windows\system32\)";
         wine.closeWays = {CloseWay::DeleteMessage};
-        return std::vector<DesktopTraits>{bare, openbox, weston, wine};
+        return std::vector<DesktopTraits>{bare, tcp, openbox, weston, wine};
     }();
     return table;
 }

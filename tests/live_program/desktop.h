@@ -68,6 +68,12 @@ struct DesktopTraits {
     bool focusesOnMap = false;
     // A press on a window that lacks the focus gives it the focus and reaches the program.
     bool focusesOnClick = false;
+    // The frame has a title bar that moves the window when dragged.
+    bool titleBar = false;
+    // Where no window manager gives focus on a click, the platform still makes the window
+    // clicked in the active one, to which its keys go (wine does: its keyboard focus follows
+    // its own activation, which a focus set from outside does not change).
+    bool activatesOnClickInside = false;
     // Iconify and restore work (weston 10 ignores iconify requests; no window manager, none).
     bool iconifies = false;
     // Uncovering the window sends it an Expose (Xwayland keeps every window's contents, so
@@ -77,9 +83,17 @@ struct DesktopTraits {
     // back to back, when the button goes down, and nothing of it when it comes up (weston
     // turns the press into one scroll step, which Xwayland hands on as both).
     bool wheelNotchWholeOnPress = false;
+    // Each frame reaches the server as one image, which it reports as one damage, so the
+    // tests count frames by damage. Over TCP Mesa cannot share memory with the server and
+    // sends a frame in several image requests, each reported, so frames are not countable.
+    bool countsFrames = true;
     // OpenGL draws into a child window that the platform makes inside the program's window
     // with the pixel format's own visual (wine does), not into that window itself.
     bool drawsInChildWindow = false;
+    // How the command lines of the platform's own processes begin, which the first program
+    // starts and which stay for later ones (wine's services and desktop, from its system
+    // folder); empty where there are none.
+    std::string platformProcesses;
     std::vector<CloseWay> closeWays;
     // The middle of the frame's close button, from the top-right corner of the window.
     Point closeButton;
@@ -100,8 +114,9 @@ class Desktop {
     const std::string& programDisplay() const { return programDisplay_; }
     // Where a person's keyboard and mouse are: the tests' XTEST input goes here.
     const std::string& inputDisplay() const { return inputDisplay_; }
-    // The X server the program is a client of, killed with SIGKILL as a crash would end it.
-    virtual void killProgramServer() = 0;
+    // The X server the program is a client of, killed with SIGKILL as a crash would end it;
+    // true when the input display was on that server too.
+    virtual bool killProgramServer() = 0;
     // Where a point of the program's screen lies on the input screen.
     Point toInput(Point onProgramScreen) const {
         return {onProgramScreen.x + inputOffset_.x, onProgramScreen.y + inputOffset_.y};

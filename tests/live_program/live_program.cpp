@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
+#include <thread>
 
 namespace live {
 
@@ -60,13 +61,14 @@ std::optional<std::string> missingPiece() {
 }
 
 LiveProgram::LiveProgram(const LaunchOptions& options)
-    : desktop(Desktop::start()),
+    : desktop(options.desktop ? options.desktop : Desktop::start()),
       program(commandFor(options, *desktop)),
       client(desktop->programDisplay()),
       input(desktop->inputDisplay()),
       timeout_(options.timeout) {
     const auto found =
-        client.findWindow(StartUpWindow.title, std::max(timeout_, desktop->traits().startTimeout));
+        client.findWindow(StartUpWindow.title, std::max(timeout_, desktop->traits().startTimeout),
+                          xdriver::DefaultPollInterval, options.otherWindows);
     if (!found) {
         throw std::runtime_error("the program's window did not appear on " +
                                  desktop->traits().name +
@@ -85,8 +87,8 @@ LiveProgram::LiveProgram(const LaunchOptions& options)
             xdriver::waitUntil([&] { return (frame = client.frameExtents(window)).has_value(); },
                                timeout_);
         }
-        const Extents sides = frame.value_or(Extents{});
-        expectedOrigin = {StartUpWindow.x + sides.left, StartUpWindow.y + sides.top};
+        frame_ = frame.value_or(Extents{});
+        expectedOrigin = {StartUpWindow.x + frame_.left, StartUpWindow.y + frame_.top};
     }
     xdriver::waitUntil(
         [&] {
@@ -129,6 +131,57 @@ bool LiveProgram::waitForFocus() {
     return xdriver::waitUntil([&] { return client.focusedWindow() == window; }, timeout_);
 }
 
+void LiveProgram::activate() {
+    const DesktopTraits& traits = desktop->traits();
+    if (!traits.focusesOnClick) {
+        client.focus(window);
+    }
+    if (traits.focusesOnClick || traits.activatesOnClickInside) {
+        // In the corner, where no shape starts a drag.
+        moveTo(geometry.width - 1, geometry.height - 1);
+        click(Button1);
+    }
+    if (!waitForFocus()) {
+        throw std::runtime_error("the window did not take the focus on " + traits.name);
+    }
+}
+
+void LiveProgram::moveWindowBy(int dx, int dy) {
+    const xdriver::Geometry before = geometry;
+    if (desktop->traits().titleBar) {
+        const Point grip{geometry.width / 2, -frame_.top / 2};
+        moveTo(grip.x, grip.y);
+        press(Button1);
+        // Weston begins the move once its window manager, an X client of its own, has read
+        // the press, which no event tells: a moment's pause before the pointer moves.
+        std::this_thread::sleep_for(milliseconds{200});
+        glide(grip.x + dx, grip.y + dy, 8);
+        release(Button1);
+    } else {
+        client.moveBy(window, dx, dy, timeout_);
+    }
+    const bool moved = xdriver::waitUntil(
+        [&] {
+            const xdriver::Geometry now = client.geometry(window);
+            return now.x == before.x + dx && now.y == before.y + dy;
+        },
+        timeout_);
+    refreshGeometry();
+    if (!moved) {
+        throw std::runtime_error("the window was not moved by " + std::to_string(dx) + "," +
+                                 std::to_string(dy) + ": it is at " + std::to_string(geometry.x) +
+                                 "," + std::to_string(geometry.y) + ", from " +
+                                 std::to_string(before.x) + "," + std::to_string(before.y));
+    }
+}
+
+void LiveProgram::refreshGeometry() {
+    const xdriver::Geometry before = geometry;
+    geometry = client.geometry(window);
+    pointerX_ += before.x - geometry.x;
+    pointerY_ += before.y - geometry.y;
+}
+
 bool LiveProgram::resize(int width, int height) {
     const bool granted = client.resize(window, width, height, timeout_);
     geometry = client.geometry(window);
@@ -152,10 +205,25 @@ void LiveProgram::close(CloseWay way) {
     }
 }
 
+std::vector<pid_t> LiveProgram::processesLeft() const {
+    std::vector<pid_t> left = program.processesLeft();
+    const std::string& platform = desktop->traits().platformProcesses;
+    if (!platform.empty()) {
+        left.erase(std::remove_if(left.begin(), left.end(),
+                                  [&](pid_t pid) {
+                                      const std::string commandLine = xdriver::readFile(
+                                          "/proc/" + std::to_string(pid) + "/cmdline");
+                                      return commandLine.rfind(platform, 0) == 0;
+                                  }),
+                   left.end());
+    }
+    return left;
+}
+
 void LiveProgram::killServer() {
-    desktop->killProgramServer();
+    const bool inputGone = desktop->killProgramServer();
     client.abandon();
-    if (desktop->inputDisplay() == desktop->programDisplay()) {
+    if (inputGone) {
         input.abandon();
     }
 }
@@ -175,18 +243,27 @@ void LiveProgram::waitForRedrawSince(int before, const std::string& what) {
 }
 
 void LiveProgram::typeKey(KeySym keysym, bool shift) {
+    const KeyCode keycode = XKeysymToKeycode(input.display(), keysym);
+    if (keycode == 0) {
+        throw std::runtime_error("no key on the keyboard for keysym " + std::to_string(keysym));
+    }
+    typeKeycode(keycode, shift, keyCharacter(keysym, shift));
+}
+
+void LiveProgram::typeKeycode(unsigned int keycode, bool shift,
+                              std::optional<unsigned char> typed) {
     const int before = redraws();
     if (shift) {
         input.fakeKey(XK_Shift_L, true);
     }
-    input.fakeKey(keysym, true);
-    input.fakeKey(keysym, false);
+    input.fakeKeycode(keycode, true);
+    input.fakeKeycode(keycode, false);
     if (shift) {
         input.fakeKey(XK_Shift_L, false);
     }
-    if (const auto character = keyCharacter(keysym, shift)) {
-        model.key(*character);
-        waitForRedrawSince(before, "key " + std::to_string(keysym));
+    if (typed) {
+        model.key(*typed);
+        waitForRedrawSince(before, "key code " + std::to_string(keycode));
     }
 }
 

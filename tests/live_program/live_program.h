@@ -21,6 +21,11 @@ namespace live {
 
 struct LaunchOptions {
     std::vector<std::string> args;  // after the program's name
+    // The desktop to start on, shared with another instance or set up first; a new one of
+    // RECT_DESKTOP's kind when empty.
+    std::shared_ptr<Desktop> desktop;
+    // The windows of other instances on that desktop, which are not this one's.
+    std::vector<Window> otherWindows;
     // A command to run the program under (valgrind ...), before the desktop's own launcher.
     std::vector<std::string> launcher;
     milliseconds timeout = DefaultTimeout;  // for each wait: the window, a frame, a redraw
@@ -38,7 +43,7 @@ class LiveProgram {
     // that fails.
     explicit LiveProgram(const LaunchOptions& options = {});
 
-    std::unique_ptr<Desktop> desktop;
+    std::shared_ptr<Desktop> desktop;
     xdriver::ProgramProcess program;
     xdriver::XClient client;  // on the program's display: its window, redraws and pixels
     xdriver::XClient input;   // on the display of the person's keyboard and mouse
@@ -56,6 +61,10 @@ class LiveProgram {
 
     // A key pressed and released; with `shift`, Shift is held around it.
     void typeKey(KeySym keysym, bool shift = false);
+    // The key at `keycode` on the keyboard, pressed and released (with Shift held around it
+    // if asked), which types `typed` in the layout in force, or nothing that reaches a
+    // handler when empty.
+    void typeKeycode(unsigned int keycode, bool shift, std::optional<unsigned char> typed);
     void moveTo(int x, int y);
     void press(unsigned int xButton);
     void release(unsigned int xButton);
@@ -83,8 +92,20 @@ class LiveProgram {
     bool resize(int width, int height);
     // Waits until the window has the keyboard focus; false when it did not come in time.
     bool waitForFocus();
+    // Gives the window the keyboard focus as a person does: a click in it where that gives
+    // the focus, or the focus set where nothing else would. Throws if it does not come.
+    void activate();
+    // Moves the window by (dx, dy) on the screen as a person does: by its title bar where a
+    // window manager draws one, else by asking the server. Throws if it does not get there.
+    void moveWindowBy(int dx, int dy);
+    // Reads where the window is now, after something other than these calls moved it; the
+    // pointer stays where it is on the screen.
+    void refreshGeometry();
     // Closes the window as a person does, in the way named.
     void close(CloseWay way);
+    // The processes the program started that are still there, itself included while it runs;
+    // not the platform's own, which outlive every program by design.
+    std::vector<pid_t> processesLeft() const;
     // Kills the X server the program is a client of, as a crash would, and lets go of the
     // connections to it: nothing may drive or read the window afterwards.
     void killServer();
@@ -100,6 +121,7 @@ class LiveProgram {
     int pointerY_ = 0;
     unsigned int heldButtons_ = 0;  // bit n: X button n is down, wherever it went down
     bool grabbed_ = false;          // a press went to the window and buttons are still down
+    Extents frame_;                 // the window manager's frame around the window, if any
 };
 
 // The character GLUT hands the keyboard handler for `keysym`, if any: keys without one

@@ -43,6 +43,27 @@ bool isExecutableFile(const std::string& path) {
            access(path.c_str(), X_OK) == 0;
 }
 
+// Every process's id with the file `file` of its /proc folder.
+std::vector<std::pair<pid_t, std::string>> everyProcess(const char* file) {
+    std::vector<std::pair<pid_t, std::string>> found;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") == std::string::npos) {
+            found.emplace_back(static_cast<pid_t>(std::stol(name)), readFile(entry.path() / file));
+        }
+    }
+    return found;
+}
+
+// This test process's id and a count: unique among the programs of every test that runs.
+std::string nextProgramTag() {
+    static int started = 0;
+    return std::to_string(getpid()) + "-" + std::to_string(++started);
+}
+
+constexpr const char* TagVariable = "XDRIVER_PROGRAM_TAG=";
+
 }  // namespace
 
 std::runtime_error systemError(const std::string& what) {
@@ -188,13 +209,15 @@ bool HelperProcess::running() {
 }
 
 ProgramProcess::ProgramProcess(const Options& options)
-    : outPath_(makeTempFile("rect-stdout")), errPath_(makeTempFile("rect-stderr")) {
+    : tag_(nextProgramTag()),
+      outPath_(makeTempFile("rect-stdout")),
+      errPath_(makeTempFile("rect-stderr")) {
     std::vector<std::string> words{options.executable};
     words.insert(words.end(), options.args.begin(), options.args.end());
 
     // Mesa's software rasteriser: the same pixels on every machine, GPU or not.
-    auto env =
-        environmentWith({"DISPLAY=" + options.display.value_or(""), "LIBGL_ALWAYS_SOFTWARE=1"});
+    auto env = environmentWith(
+        {"DISPLAY=" + options.display.value_or(""), "LIBGL_ALWAYS_SOFTWARE=1", TagVariable + tag_});
     pid_ = spawn(std::move(words), std::move(env), outPath_, errPath_);
 }
 
@@ -235,6 +258,18 @@ std::string ProgramProcess::standardError() const {
     return readFile(errPath_);
 }
 
+std::vector<pid_t> ProgramProcess::processesLeft() const {
+    std::vector<pid_t> found;
+    // The environment's variables are separated by NULs.
+    const std::string wanted = std::string(TagVariable) + tag_ + '\0';
+    for (const auto& [pid, environment] : everyProcess("environ")) {
+        if ((std::string(1, '\0') + environment).find('\0' + wanted) != std::string::npos) {
+            found.push_back(pid);
+        }
+    }
+    return found;
+}
+
 std::optional<long> processStatusKiB(pid_t pid, const std::string& field) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
@@ -263,34 +298,6 @@ long processCpuTicks(pid_t pid) {
         }
     }
     return ticks;
-}
-
-namespace {
-
-// Every process's id with the file `file` of its /proc folder.
-std::vector<std::pair<pid_t, std::string>> everyProcess(const char* file) {
-    std::vector<std::pair<pid_t, std::string>> found;
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") == std::string::npos) {
-            found.emplace_back(static_cast<pid_t>(std::stol(name)), readFile(entry.path() / file));
-        }
-    }
-    return found;
-}
-
-}  // namespace
-
-std::vector<pid_t> processesRunning(const std::string& path) {
-    std::vector<pid_t> found;
-    // Arguments are separated by NULs; the path may stand in any of them (wine PATH).
-    for (const auto& [pid, commandLine] : everyProcess("cmdline")) {
-        if (commandLine.find(path) != std::string::npos) {
-            found.push_back(pid);
-        }
-    }
-    return found;
 }
 
 std::vector<pid_t> childrenNamed(pid_t parent, const std::string& name) {

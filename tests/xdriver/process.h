@@ -86,7 +86,8 @@ class HelperProcess {
 
 // A program started with `args` after its own name on `display`, drawing with Mesa's software
 // rasteriser. Its stdout and stderr go to files of their own, read back with
-// standardOutput() and standardError().
+// standardOutput() and standardError(). Its environment carries a tag of its own, which
+// every process it starts inherits, so that what it leaves behind can be found.
 class ProgramProcess {
   public:
     struct Options {
@@ -108,8 +109,11 @@ class ProgramProcess {
     std::optional<long> cpuTicksAtExit() const { return cpuTicksAtExit_; }
     std::string standardOutput() const;
     std::string standardError() const;
+    // The processes that carry its tag: itself while it runs, and any it started that live on.
+    std::vector<pid_t> processesLeft() const;
 
   private:
+    std::string tag_;
     pid_t pid_ = -1;
     std::optional<int> status_;
     std::optional<long> cpuTicksAtExit_;
@@ -122,9 +126,6 @@ std::optional<long> processStatusKiB(pid_t pid, const std::string& field);
 
 // The user and system CPU time the process has used so far, in clock ticks (0 if it is gone).
 long processCpuTicks(pid_t pid);
-
-// The processes whose command line names `path`, this one's children's included.
-std::vector<pid_t> processesRunning(const std::string& path);
 
 // The children of `parent` whose command name (as /proc/PID/stat gives it) is `name`.
 std::vector<pid_t> childrenNamed(pid_t parent, const std::string& name);

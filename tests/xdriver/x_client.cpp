@@ -1,11 +1,14 @@
 #include "x_client.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -90,7 +93,8 @@ std::vector<Window> XClient::children(Window window) {
 }
 
 std::optional<Window> XClient::findWindow(const std::string& wanted, milliseconds timeout,
-                                          milliseconds interval) {
+                                          milliseconds interval,
+                                          const std::vector<Window>& except) {
     std::optional<Window> found;
     // A window manager puts the window inside a frame of its own, so the whole tree is walked.
     const std::function<void(Window)> search = [&](Window parent) {
@@ -98,7 +102,8 @@ std::optional<Window> XClient::findWindow(const std::string& wanted, millisecond
             if (found) {
                 return;
             }
-            if (title(child) == wanted && isViewable(child)) {
+            if (title(child) == wanted && isViewable(child) &&
+                std::find(except.begin(), except.end(), child) == except.end()) {
                 found = child;
             } else {
                 search(child);
@@ -167,12 +172,21 @@ Window XClient::focusedWindow() {
 }
 
 void XClient::fakeKey(KeySym keysym, bool down) {
-    requireXTest();
     const KeyCode code = XKeysymToKeycode(display_, keysym);
     if (code == 0) {
         throw std::runtime_error("no key on the keyboard for keysym " + std::to_string(keysym));
     }
-    XTestFakeKeyEvent(display_, code, down ? True : False, CurrentTime);
+    fakeKeycode(code, down);
+}
+
+void XClient::fakeKeycode(unsigned int keycode, bool down) {
+    requireXTest();
+    XTestFakeKeyEvent(display_, keycode, down ? True : False, CurrentTime);
+    XSync(display_, False);
+}
+
+void XClient::lockKeyboardGroup(unsigned int group) {
+    XkbLockGroup(display_, XkbUseCoreKbd, group);
     XSync(display_, False);
 }
 
@@ -282,6 +296,56 @@ bool XClient::resize(Window window, int width, int height, milliseconds timeout)
                    event.xconfigure.width == width && event.xconfigure.height == height;
         },
         timeout);
+}
+
+bool XClient::moveBy(Window window, int dx, int dy, milliseconds timeout) {
+    const Geometry before = geometry(window);
+    // The window's own corner relative to its parent: a window manager's frame, or the root.
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, window, &attributes);
+    XMoveWindow(display_, window, attributes.x + dx, attributes.y + dy);
+    XSync(display_, False);
+    return waitUntil(
+        [&] {
+            const Geometry now = geometry(window);
+            return now.x == before.x + dx && now.y == before.y + dy;
+        },
+        timeout);
+}
+
+std::vector<long> XClient::clientPids() {
+    XResClientIdSpec everyClient{None, XRES_CLIENT_ID_PID_MASK};
+    long count = 0;
+    XResClientIdValue* ids = nullptr;
+    std::vector<long> pids;
+    if (XResQueryClientIds(display_, 1, &everyClient, &count, &ids) == Success) {
+        for (long i = 0; i < count; ++i) {
+            pids.push_back(static_cast<long>(XResGetClientPid(&ids[i])));
+        }
+        XResClientIdsDestroy(count, ids);
+    }
+    return pids;
+}
+
+long XClient::resourceTotal() {
+    int count = 0;
+    XResClient* clients = nullptr;
+    long total = 0;
+    if (XResQueryClients(display_, &count, &clients) == 0) {
+        return -1;
+    }
+    for (int i = 0; i < count; ++i) {
+        int types = 0;
+        XResType* held = nullptr;
+        if (XResQueryClientResources(display_, clients[i].resource_base, &types, &held) != 0) {
+            for (int t = 0; t < types; ++t) {
+                total += held[t].count;
+            }
+            XFree(held);
+        }
+    }
+    XFree(clients);
+    return total;
 }
 
 Window XClient::createWindow(const Geometry& at, const std::string& title) {

@@ -57,6 +57,11 @@ class XClient {
     // Input as the X server's own devices make it (XTEST), at root-window coordinates. Each
     // returns once the server has taken the event.
     void fakeKey(KeySym keysym, bool down);
+    // A key by its place on the keyboard (its key code), whatever the layout makes of it.
+    void fakeKeycode(unsigned int keycode, bool down);
+    // Locks the keyboard's layout group (0 the first of a layout such as "us,ru"), as a
+    // layout switcher does.
+    void lockKeyboardGroup(unsigned int group);
     void fakeMotion(int rootX, int rootY);
     void fakeButton(unsigned int button, bool down);
 
@@ -78,16 +83,21 @@ class XClient {
     // Asks for a new size and waits for the ConfigureNotify that grants it; false if none
     // came in `timeout`.
     bool resize(Window window, int width, int height, milliseconds timeout = DefaultTimeout);
+    // Asks for the window to be moved by (dx, dy) on the screen, as a person drags it, and
+    // waits until it is there; false if it was not moved in `timeout`.
+    bool moveBy(Window window, int dx, int dy, milliseconds timeout = DefaultTimeout);
 
     // A plain window of the test's own, mapped at (x, y) on the screen with a white
     // background; a window manager is asked to keep it there.
     Window createWindow(const Geometry& at, const std::string& title);
     void destroyWindow(Window window);
 
-    // The viewable window titled `wanted`, wherever in the tree a window manager put it.
+    // The viewable window titled `wanted`, wherever in the tree a window manager put it, and
+    // none of `except`.
     std::optional<Window> findWindow(const std::string& wanted,
                                      milliseconds timeout = DefaultTimeout,
-                                     milliseconds interval = DefaultPollInterval);
+                                     milliseconds interval = DefaultPollInterval,
+                                     const std::vector<Window>& except = {});
     std::string title(Window window);
     bool isViewable(Window window);
     // The children of `window`, bottom to top; none if it is gone.
@@ -98,6 +108,12 @@ class XClient {
     std::vector<long> property32(Window window, const char* name, Atom type);
     // The frame a window manager says it put around `window` (_NET_FRAME_EXTENTS), if any.
     std::optional<Extents> frameExtents(Window window);
+
+    // The server's clients, as X-Resource (what xrestop reads) reports them: each one's
+    // process id where the server knows it (-1 where not, as over TCP), and how many
+    // resources (windows, pixmaps, graphics contexts, ...) all of them hold.
+    std::vector<long> clientPids();
+    long resourceTotal();
 
   private:
     void requireXTest() const;

@@ -8,14 +8,14 @@
 
 namespace xdriver {
 
-XvfbServer::XvfbServer() {
+XvfbServer::XvfbServer(Listen listen) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
         throw systemError("pipe2");
     }
     // Only the write end goes to Xvfb, which writes its display number there when ready.
     pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                  "-nolisten", "tcp", "-noreset"},
+                  listen == Listen::AlsoTcp ? "-listen" : "-nolisten", "tcp", "-noreset"},
                  environmentWith({}), "/dev/null", "/dev/null", fds[1]);
     close(fds[1]);
 

@@ -1,0 +1,115 @@
+// The program started and closed again and again on one desktop, and two of it at once: each
+// run ends cleanly and leaves nothing of itself in the X server (no client, window or other
+// resource, as X-Resource reports them, which is what xrestop reads) or among the processes;
+// and two instances each answer only their own input.
+#include <X11/keysym.h>
+#include <sys/wait.h>
+
+#include "program_fixture.h"
+
+namespace {
+
+constexpr int Cycles = 20;
+
+// The server's clients and resources as they stand, to compare after a run.
+struct ServerLoad {
+    std::size_t clients = 0;
+    long resources = 0;
+
+    bool operator==(const ServerLoad& other) const {
+        return clients == other.clients && resources == other.resources;
+    }
+};
+
+ServerLoad loadOf(xdriver::XClient& server) {
+    return {server.clientPids().size(), server.resourceTotal()};
+}
+
+void closeAndExpectCleanEnd(live::LiveProgram& app) {
+    app.close(app.desktop->traits().closeWays.front());
+    const auto status = app.program.waitForExit();
+    ASSERT_TRUE(status) << "still running after the window was closed";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+    expectSilent(app.program);
+}
+
+TEST(Instances, StartedAndClosedTwentyTimesLeaveNothingBehind) {
+    SKIP_UNLESS_THE_PROGRAM_CAN_RUN();
+    live::LaunchOptions options;
+    options.desktop = live::Desktop::start();
+    xdriver::XClient server(options.desktop->programDisplay());
+    // After the first run: a desktop may start helpers of its own for the first window (wine
+    // its desktop process), which stay; every later run must leave the server as it found it.
+    ServerLoad settled;
+    for (int cycle = 1; cycle <= Cycles; ++cycle) {
+        SCOPED_TRACE(testing::Message() << "run " << cycle);
+        long pid = 0;
+        std::vector<pid_t> left;
+        {
+            live::LiveProgram app(options);
+            pid = app.program.pid();
+            closeAndExpectCleanEnd(app);
+            left = app.processesLeft();
+        }
+        // Where the server knows its clients' process ids (not over TCP), the program's own
+        // is gone from among them.
+        EXPECT_TRUE(xdriver::waitUntil([&] {
+            const auto pids = server.clientPids();
+            return std::find(pids.begin(), pids.end(), pid) == pids.end();
+        })) << "the server still has a client of process "
+            << pid;
+        EXPECT_EQ(left.size(), 0U) << "a process of the program is left";
+        if (cycle == 1) {
+            xdriver::waitUntil([&] {
+                const ServerLoad now = loadOf(server);
+                const bool steady = now == settled;
+                settled = now;
+                return steady;
+            });
+        } else {
+            ServerLoad now;
+            EXPECT_TRUE(xdriver::waitUntil([&] { return (now = loadOf(server)) == settled; }))
+                << "the server holds " << now.clients << " clients and " << now.resources
+                << " resources, not the " << settled.clients << " and " << settled.resources
+                << " it held after the first run";
+        }
+    }
+}
+
+TEST(Instances, TwoAtOnceEachAnswerTheirOwnInputAndOutliveEachOther) {
+    SKIP_UNLESS_THE_PROGRAM_CAN_RUN();
+    live::LaunchOptions options;
+    options.desktop = live::Desktop::start();
+    live::LiveProgram first(options);
+    options.otherWindows = {first.window};
+    live::LiveProgram second(options);
+    // The second opens right over the first; a person moves it aside to see both.
+    second.moveWindowBy(460, 0);
+    EXPECT_EQ(first.waitForModelPicture(), "");
+
+    second.activate();
+    second.typeKey(XK_g);
+    second.moveTo(75, 75);
+    second.press(Button1);
+    second.glide(150, 130, 4);
+    second.release(Button1);
+    EXPECT_EQ(second.waitForModelPicture(), "");
+    EXPECT_EQ(first.waitForModelPicture(), "") << "the first followed the second's input";
+
+    first.activate();
+    first.typeKey(XK_b);
+    first.moveTo(60, 60);
+    first.click(Button3);
+    EXPECT_EQ(first.waitForModelPicture(), "");
+    EXPECT_EQ(second.waitForModelPicture(), "") << "the second followed the first's input";
+
+    closeAndExpectCleanEnd(first);
+    EXPECT_TRUE(second.program.running());
+    EXPECT_EQ(second.waitForModelPicture(), "");
+    second.activate();
+    second.typeKey(XK_r);
+    EXPECT_EQ(second.waitForModelPicture(), "");
+    expectSilent(second.program);
+}
+
+}  // namespace
