@@ -1,6 +1,7 @@
 // What a desktop does to the window that a bare X server never does, and what it asks of it:
 // another window covers it and goes away, it is iconified and restored, a click on it while
-// another window has the focus. Also the kind of window start-up asks GLX for.
+// another window has the focus, the window manager replaced under it. Also the kind of
+// window start-up asks GLX for.
 #include <X11/keysym.h>
 
 #include "program_fixture.h"
@@ -99,6 +100,31 @@ TEST_F(DesktopTest, PressInTheSquareOfAnUnfocusedWindowFocusesItAndStartsTheDrag
     EXPECT_TRUE(app->waitForFocus()) << "the press did not focus the window";
     app->typeKey(XK_g);
     EXPECT_MODEL_PICTURE();
+}
+
+TEST_F(DesktopTest, WindowManagerReplacedKilledAndRestartedLeavesPictureAndInputWorking) {
+    const live::WindowManagerChange changes[] = {live::WindowManagerChange::Replaced,
+                                                 live::WindowManagerChange::Killed,
+                                                 live::WindowManagerChange::Restarted};
+    const KeySym colours[] = {XK_g, XK_b, XK_r};
+    leaveTheSquareChanged(*app);
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        SCOPED_TRACE(testing::Message() << "window manager " << live::describe(changes[i]));
+        if (!app->desktop->changeWindowManager(changes[i])) {
+            GTEST_SKIP() << desktop().name << " has no window manager to replace";
+        }
+        app->waitForWindowToSettle();
+        EXPECT_MODEL_PICTURE();
+
+        app->activate();
+        app->typeKey(colours[i]);
+        app->moveTo(app->model.left + 25, app->model.top + 25);
+        app->press(Button1);
+        ASSERT_SCENARIO(app->model.dragging);
+        app->glide(app->pointerX() + 30, app->pointerY() + 20, 3);
+        app->release(Button1);
+        EXPECT_MODEL_PICTURE();
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "desktop.h"
 
 #include <X11/Xatom.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -62,42 +63,66 @@ class TcpDesktop : public Desktop {
 class OpenboxDesktop : public Desktop {
   public:
     explicit OpenboxDesktop(const DesktopTraits& traits)
-        : Desktop(traits),
-          home_("rect-openbox"),
-          log_(xdriver::makeTempFile("rect-openbox-log")),
-          openbox_({"openbox", "--config-file", configFile("openbox.xml")},
-                   xdriver::environmentWith({"DISPLAY=" + server_.displayName(),
-                                             "XDG_CONFIG_HOME=" + home_.path(),
-                                             "XDG_CACHE_HOME=" + home_.path()}),
-                   log_) {
+        : Desktop(traits), home_("rect-openbox"), log_(xdriver::makeTempFile("rect-openbox-log")) {
         programDisplay_ = server_.displayName();
         inputDisplay_ = server_.displayName();
-        // An EWMH window manager names its check window on the root once it manages the screen.
-        XClient client(server_.displayName());
-        const bool ready = xdriver::waitUntil(
-            [&] {
-                return client.property32(client.root(), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW)
-                               .size() == 1 ||
-                       !openbox_.running();
-            },
-            StartTimeout);
-        if (!ready || !openbox_.running()) {
-            throw std::runtime_error(
-                "openbox did not take the screen (is the openbox package installed?): " +
-                xdriver::readFile(log_));
-        }
+        startOpenbox({});
     }
     ~OpenboxDesktop() override { unlink(log_.c_str()); }
+
     bool killProgramServer() override {
         server_.kill();
         return true;
     }
 
+    bool changeWindowManager(WindowManagerChange change) override {
+        switch (change) {
+            case WindowManagerChange::Replaced: {
+                // The new one takes the screen over and the old one leaves by itself.
+                auto old = std::move(openbox_);
+                startOpenbox({"--replace"});
+                xdriver::waitUntil([&] { return !old->running(); }, StartTimeout);
+                break;
+            }
+            case WindowManagerChange::Killed: {
+                xdriver::killAndReap(openbox_->pid());
+                openbox_.reset();
+                XClient client(server_.displayName());
+                xdriver::waitUntil([&] { return !client.windowManagerRunning(); }, StartTimeout);
+                break;
+            }
+            case WindowManagerChange::Restarted:
+                startOpenbox({});
+                break;
+        }
+        return true;
+    }
+
   private:
+    void startOpenbox(const std::vector<std::string>& options) {
+        std::vector<std::string> words{"openbox", "--config-file", configFile("openbox.xml")};
+        words.insert(words.end(), options.begin(), options.end());
+        openbox_ = std::make_unique<HelperProcess>(
+            words,
+            xdriver::environmentWith({"DISPLAY=" + server_.displayName(),
+                                      "XDG_CONFIG_HOME=" + home_.path(),
+                                      "XDG_CACHE_HOME=" + home_.path()}),
+            log_);
+        // An EWMH window manager names its check window on the root once it manages the screen.
+        XClient client(server_.displayName());
+        const bool ready = xdriver::waitUntil(
+            [&] { return client.windowManagerRunning() || !openbox_->running(); }, StartTimeout);
+        if (!ready || !openbox_->running()) {
+            throw std::runtime_error(
+                "openbox did not take the screen (is the openbox package installed?): " +
+                xdriver::readFile(log_));
+        }
+    }
+
     XvfbServer server_;
     TempFolder home_;
     std::string log_;
-    HelperProcess openbox_;
+    std::unique_ptr<HelperProcess> openbox_;
 };
 
 // Weston 10 with Xwayland, drawing into a window of an Xvfb through its x11 back end. The
@@ -146,6 +171,12 @@ class WestonDesktop : public Desktop {
         // Weston learns where the pointer is only when it moves over its window: a move to the
         // corner lines its pointer up with the X server's.
         input.fakeMotion(screen.x, screen.y);
+    }
+
+    // Weston reads the keyboard's layout from its own configuration when it starts, and
+    // hands it to Xwayland; a layout set on either X server later does not reach it.
+    bool setKeyboardLayout(const std::string& /*layout*/, const std::string& /*variant*/) override {
+        return false;
     }
 
     // Xwayland, which weston started for its X clients.
@@ -255,6 +286,24 @@ const std::vector<DesktopTraits>& allTraits() {
 }
 
 }  // namespace
+
+bool Desktop::changeWindowManager(WindowManagerChange /*change*/) {
+    return false;
+}
+
+bool Desktop::setKeyboardLayout(const std::string& layout, const std::string& variant) {
+    std::vector<std::string> args{"-layout", layout};
+    if (!variant.empty()) {
+        args.insert(args.end(), {"-variant", variant});
+    }
+    xdriver::ProgramProcess setxkbmap({"setxkbmap", args, inputDisplay_});
+    const auto status = setxkbmap.waitForExit();
+    if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
+        throw std::runtime_error("setxkbmap " + layout + " failed (is x11-xkb-utils installed?): " +
+                                 setxkbmap.standardError());
+    }
+    return true;
+}
 
 const DesktopTraits& Desktop::chosen() {
     const char* variable = std::getenv("RECT_DESKTOP");

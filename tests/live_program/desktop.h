@@ -31,6 +31,13 @@ enum class CloseWay {
     CloseButton,     // a click on the close button of the window manager's frame
 };
 
+// What befalls a window manager while the program runs, in the order a test makes it happen.
+enum class WindowManagerChange {
+    Replaced,   // another takes the screen over (openbox --replace)
+    Killed,     // it dies, and the server takes the windows back from its frames
+    Restarted,  // it is started again and frames the windows it finds
+};
+
 inline const char* describe(CloseWay way) {
     switch (way) {
         case CloseWay::DeleteMessage:
@@ -39,6 +46,18 @@ inline const char* describe(CloseWay way) {
             return "_NET_CLOSE_WINDOW";
         case CloseWay::CloseButton:
             return "the frame's close button";
+    }
+    return "?";
+}
+
+inline const char* describe(WindowManagerChange change) {
+    switch (change) {
+        case WindowManagerChange::Replaced:
+            return "replaced";
+        case WindowManagerChange::Killed:
+            return "killed";
+        case WindowManagerChange::Restarted:
+            return "started again";
     }
     return "?";
 }
@@ -114,6 +133,12 @@ class Desktop {
     const std::string& programDisplay() const { return programDisplay_; }
     // Where a person's keyboard and mouse are: the tests' XTEST input goes here.
     const std::string& inputDisplay() const { return inputDisplay_; }
+    // Makes `change` befall the desktop's window manager and waits until it has; false where
+    // the desktop has no window manager to change.
+    virtual bool changeWindowManager(WindowManagerChange change);
+    // Sets the keyboard's layout (and variant) where a person's keys are typed, as setxkbmap
+    // does; false where the desktop takes its layout from elsewhere.
+    virtual bool setKeyboardLayout(const std::string& layout, const std::string& variant);
     // The X server the program is a client of, killed with SIGKILL as a crash would end it;
     // true when the input display was on that server too.
     virtual bool killProgramServer() = 0;

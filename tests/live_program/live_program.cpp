@@ -133,10 +133,12 @@ bool LiveProgram::waitForFocus() {
 
 void LiveProgram::activate() {
     const DesktopTraits& traits = desktop->traits();
-    if (!traits.focusesOnClick) {
+    // A click gives the focus only while the window manager that would give it runs.
+    const bool clickFocuses = traits.focusesOnClick && client.windowManagerRunning();
+    if (!clickFocuses) {
         client.focus(window);
     }
-    if (traits.focusesOnClick || traits.activatesOnClickInside) {
+    if (clickFocuses || traits.activatesOnClickInside) {
         // In the corner, where no shape starts a drag.
         moveTo(geometry.width - 1, geometry.height - 1);
         click(Button1);
@@ -173,6 +175,20 @@ void LiveProgram::moveWindowBy(int dx, int dy) {
                                  "," + std::to_string(geometry.y) + ", from " +
                                  std::to_string(before.x) + "," + std::to_string(before.y));
     }
+}
+
+void LiveProgram::waitForWindowToSettle() {
+    xdriver::Geometry last{-1, -1, -1, -1};
+    xdriver::waitUntil(
+        [&] {
+            const xdriver::Geometry now = client.geometry(window);
+            const bool still = client.isViewable(window) && now.x == last.x && now.y == last.y &&
+                               now.width == last.width && now.height == last.height;
+            last = now;
+            return still;
+        },
+        timeout_, milliseconds{100});
+    refreshGeometry();
 }
 
 void LiveProgram::refreshGeometry() {

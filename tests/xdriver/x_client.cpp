@@ -150,6 +150,16 @@ std::vector<long> XClient::property32(Window window, const char* name, Atom type
     return items;
 }
 
+bool XClient::windowManagerRunning() {
+    const auto check = property32(root(), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    if (check.size() != 1) {
+        return false;
+    }
+    const auto self =
+        property32(static_cast<Window>(check.front()), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    return self.size() == 1 && self.front() == check.front();
+}
+
 std::optional<Extents> XClient::frameExtents(Window window) {
     const auto sides = property32(window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
     if (sides.size() != 4) {

@@ -106,6 +106,9 @@ class XClient {
     // The 32-bit items of the property `name` of `window`, when it is set with type `type`
     // (XA_CARDINAL, XA_WINDOW, ...); none otherwise.
     std::vector<long> property32(Window window, const char* name, Atom type);
+    // Whether an EWMH window manager manages the screen: the check window the root names is
+    // there and names itself, which it no longer does once that window manager is gone.
+    bool windowManagerRunning();
     // The frame a window manager says it put around `window` (_NET_FRAME_EXTENTS), if any.
     std::optional<Extents> frameExtents(Window window);
 
