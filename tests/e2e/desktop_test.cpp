@@ -17,10 +17,7 @@ const live::DesktopTraits& desktop() {
 // The square moved and recoloured, so that a picture left over from the start would show.
 void leaveTheSquareChanged(live::LiveProgram& app) {
     app.typeKey(XK_g);
-    app.moveTo(75, 75);
-    app.press(Button1);
-    app.glide(190, 150, 3);
-    app.release(Button1);
+    app.drag(75, 75, 190, 150, 3);
 }
 
 TEST_F(DesktopTest, WindowIsSingleBufferedRgbWithNoDepthStencilOrAlphaBuffer) {

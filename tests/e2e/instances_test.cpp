@@ -89,10 +89,7 @@ TEST(Instances, TwoAtOnceEachAnswerTheirOwnInputAndOutliveEachOther) {
 
     second.activate();
     second.typeKey(XK_g);
-    second.moveTo(75, 75);
-    second.press(Button1);
-    second.glide(150, 130, 4);
-    second.release(Button1);
+    second.drag(75, 75, 150, 130, 4);
     EXPECT_EQ(second.waitForModelPicture(), "");
     EXPECT_EQ(first.waitForModelPicture(), "") << "the first followed the second's input";
 

@@ -47,18 +47,12 @@ int main(int argc, char** argv) {
     ok = shoot(folder + "/dragged-green.ppm",
                [](live::LiveProgram& app) {
                    app.typeKey(XK_g);
-                   app.moveTo(75, 75);
-                   app.press(Button1);
-                   app.glide(230, 170, 10);
-                   app.release(Button1);
+                   app.drag(75, 75, 230, 170, 10);
                }) &&
          ok;
     ok = shoot(folder + "/diamond.ppm",
                [](live::LiveProgram& app) {
-                   app.moveTo(75, 75);
-                   app.press(Button1);
-                   app.glide(180, 130, 6);
-                   app.release(Button1);
+                   app.drag(75, 75, 180, 130, 6);
                    app.click(Button3);
                }) &&
          ok;

@@ -25,10 +25,7 @@ TEST(Window, CommandLineLeavesWindowAndBehaviourUnchanged) {
         live::LiveProgram app(options);
         expectStartUpWindow(app);
         app.typeKey(XK_g);
-        app.moveTo(75, 75);
-        app.press(Button1);
-        app.glide(120, 140, 3);
-        app.release(Button1);
+        app.drag(75, 75, 120, 140, 3);
         EXPECT_EQ(app.waitForModelPicture(), "");
         EXPECT_TRUE(app.program.running());
         expectSilent(app.program);

@@ -1,6 +1,7 @@
-// The desktops a person runs the program on, as the end-to-end tests set them up: a bare X server,
-// an X11 desktop with a window manager (openbox), a Wayland desktop (weston) where the program
-// is a client of Xwayland, and Windows, as wine on a bare X server. A Desktop starts its
+// The desktops a person runs the program on, as the end-to-end tests set them up: a bare X
+// server, the same reached over TCP as a remote display is, an X11 desktop with a window
+// manager (openbox), a Wayland desktop (weston) where the program is a client of Xwayland,
+// and Windows, as wine on a bare X server. A Desktop starts its
 // display stack on free displays and stops it by pid. What differs between the desktops is
 // stated once, in the table in desktop.cpp, as answers to the few questions the tests ask; the
 // tests never ask which desktop it is.
@@ -120,8 +121,8 @@ struct DesktopTraits {
 
 class Desktop {
   public:
-    // What sets apart the desktop that RECT_DESKTOP names ("bare", "openbox", "weston" or
-    // "wine"; bare when unset), and that desktop started.
+    // What sets apart the desktop that RECT_DESKTOP names ("bare", "tcp", "openbox", "weston"
+    // or "wine"; bare when unset), and that desktop started.
     static const DesktopTraits& chosen();
     static std::unique_ptr<Desktop> start() { return chosen().start(chosen()); }
     virtual ~Desktop() = default;

@@ -262,9 +262,9 @@ std::vector<pid_t> ProgramProcess::processesLeft() const {
     std::vector<pid_t> found;
     // The environment's variables are separated by NULs.
     const std::string wanted = std::string(TagVariable) + tag_ + '\0';
-    for (const auto& [pid, environment] : everyProcess("environ")) {
+    for (const auto& [process, environment] : everyProcess("environ")) {
         if ((std::string(1, '\0') + environment).find('\0' + wanted) != std::string::npos) {
-            found.push_back(pid);
+            found.push_back(process);
         }
     }
     return found;
