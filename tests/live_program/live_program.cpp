@@ -113,39 +113,68 @@ void LiveProgram::activate() {
     const DesktopTraits& traits = desktop->traits();
     // A click gives the focus only while the window manager that would give it runs.
     const bool clickFocuses = traits.focusesOnClick && client.windowManagerRunning();
-    if (!clickFocuses) {
-        client.focus(window);
+    const bool clicks = clickFocuses || traits.activatesOnClickInside;
+    // As a person clicks again when a click fell before a window manager that has just taken
+    // the screen was ready for it, and at last picks the window from the taskbar.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        // Where the platform's own activation decides (wine), the X focus does not tell
+        // whether the window is active: it is clicked at least once.
+        const bool mustClick = traits.activatesOnClickInside && attempt == 0;
+        if (client.focusedWindow() == window && !mustClick) {
+            break;
+        }
+        if (!clickFocuses) {
+            client.focus(window);
+        }
+        if (clickFocuses && attempt == 2) {
+            client.requestActivate(window);
+        } else if (clicks) {
+            // In the corner, where no shape starts a drag, so the model is the same whether
+            // the program sees the click or not. Unpaced where a window manager focuses, since
+            // one that has just taken the screen may keep the release to itself; paced where
+            // the platform activates, whose redraws tell that it has taken the click.
+            const bool paced = paced_;
+            paced_ = paced && !clickFocuses;
+            moveTo(geometry.width - 1, geometry.height - 1);
+            click(Button1);
+            paced_ = paced;
+        }
+        xdriver::waitUntil([&] { return client.focusedWindow() == window; }, timeout_ / 3);
     }
-    if (clickFocuses || traits.activatesOnClickInside) {
-        // In the corner, where no shape starts a drag.
-        moveTo(geometry.width - 1, geometry.height - 1);
-        click(Button1);
-    }
-    if (!waitForFocus()) {
+    if (client.focusedWindow() != window) {
         throw std::runtime_error("the window did not take the focus on " + traits.name);
     }
 }
 
 void LiveProgram::moveWindowBy(int dx, int dy) {
     const xdriver::Geometry before = geometry;
+    const auto arrived = [&](milliseconds within) {
+        return xdriver::waitUntil(
+            [&] {
+                const xdriver::Geometry now = client.geometry(window);
+                return now.x == before.x + dx && now.y == before.y + dy;
+            },
+            within);
+    };
+    bool moved = false;
     if (desktop->traits().titleBar) {
-        const Point grip{geometry.width / 2, -frame_.top / 2};
-        moveTo(grip.x, grip.y);
-        press(Button1);
-        // Weston begins the move once its window manager, an X client of its own, has read
-        // the press, which no event tells: a moment's pause before the pointer moves.
-        std::this_thread::sleep_for(milliseconds{200});
-        glide(grip.x + dx, grip.y + dy, 8);
-        release(Button1);
+        // As a person drags again when the window manager missed the first grab.
+        for (int attempt = 0; attempt < 3 && !moved; ++attempt) {
+            refreshGeometry();
+            const Point grip{geometry.width / 2, -frame_.top / 2};
+            moveTo(grip.x, grip.y);
+            press(Button1);
+            // Weston begins the move once its window manager, an X client of its own, has
+            // read the press, which no event tells: a moment's pause before the pointer moves.
+            std::this_thread::sleep_for(milliseconds{200});
+            glide(grip.x + before.x + dx - geometry.x, grip.y + before.y + dy - geometry.y, 8);
+            release(Button1);
+            moved = arrived(timeout_ / 3);
+        }
     } else {
         client.moveBy(window, dx, dy, timeout_);
+        moved = arrived(timeout_);
     }
-    const bool moved = xdriver::waitUntil(
-        [&] {
-            const xdriver::Geometry now = client.geometry(window);
-            return now.x == before.x + dx && now.y == before.y + dy;
-        },
-        timeout_);
     refreshGeometry();
     if (!moved) {
         throw std::runtime_error("the window was not moved by " + std::to_string(dx) + "," +
