@@ -25,11 +25,16 @@ std::string configFile(const char* name) {
     return std::string(RECT_DESKTOP_CONFIG_DIR) + "/" + name;
 }
 
-// Xvfb alone: no window manager, so nothing frames, places or focuses the window.
+// Xvfb alone: no window manager, so nothing frames, places or focuses the window. Over TCP,
+// the program is a client as on a remote display; the tests' own connections, and with them
+// the input, stay on the local socket.
 class BareDesktop : public Desktop {
   public:
-    explicit BareDesktop(const DesktopTraits& traits) : Desktop(traits) {
-        programDisplay_ = server_.displayName();
+    explicit BareDesktop(const DesktopTraits& traits,
+                         XvfbServer::Listen listen = XvfbServer::Listen::LocalOnly)
+        : Desktop(traits), server_(listen) {
+        programDisplay_ =
+            (listen == XvfbServer::Listen::AlsoTcp ? "127.0.0.1" : "") + server_.displayName();
         inputDisplay_ = server_.displayName();
     }
     bool killProgramServer() override {
@@ -39,23 +44,6 @@ class BareDesktop : public Desktop {
 
   private:
     XvfbServer server_;
-};
-
-// Xvfb alone, the program a client over TCP as on a remote display: the tests' own
-// connections, and with them the input, stay on the local socket.
-class TcpDesktop : public Desktop {
-  public:
-    explicit TcpDesktop(const DesktopTraits& traits) : Desktop(traits) {
-        programDisplay_ = "127.0.0.1" + server_.displayName();
-        inputDisplay_ = server_.displayName();
-    }
-    bool killProgramServer() override {
-        server_.kill();
-        return true;
-    }
-
-  private:
-    XvfbServer server_{XvfbServer::Listen::AlsoTcp};
 };
 
 // Openbox on Xvfb: an EWMH window manager with frames, click-to-focus and new windows
@@ -228,7 +216,9 @@ const std::vector<DesktopTraits>& allTraits() {
         // The program on a display it reaches over TCP, as a remote one (DISPLAY=127.0.0.1:N).
         DesktopTraits tcp = bare;
         tcp.name = "tcp";
-        tcp.start = startAs<TcpDesktop>;
+        tcp.start = [](const DesktopTraits& traits) -> std::unique_ptr<Desktop> {
+            return std::make_unique<BareDesktop>(traits, XvfbServer::Listen::AlsoTcp);
+        };
         tcp.countsFrames = false;
 
         // Openbox's frame is 1, 1, 20 and 5 pixels wide (left, right, top, bottom) in the

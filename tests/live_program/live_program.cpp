@@ -1,7 +1,5 @@
 #include "live_program.h"
 
-#include <X11/keysym.h>
-
 #include <algorithm>
 #include <stdexcept>
 #include <thread>
@@ -172,7 +170,7 @@ void LiveProgram::moveWindowBy(int dx, int dy) {
             moved = arrived(timeout_ / 3);
         }
     } else {
-        client.moveBy(window, dx, dy, timeout_);
+        client.requestMoveBy(window, dx, dy);
         moved = arrived(timeout_);
     }
     refreshGeometry();

@@ -84,19 +84,12 @@ bool XClient::resize(Window window, int width, int height, milliseconds timeout)
         timeout);
 }
 
-bool XClient::moveBy(Window window, int dx, int dy, milliseconds timeout) {
-    const Geometry before = geometry(window);
+void XClient::requestMoveBy(Window window, int dx, int dy) {
     // The window's own corner relative to its parent: a window manager's frame, or the root.
     XWindowAttributes attributes{};
     XGetWindowAttributes(display_, window, &attributes);
     XMoveWindow(display_, window, attributes.x + dx, attributes.y + dy);
     XSync(display_, False);
-    return waitUntil(
-        [&] {
-            const Geometry now = geometry(window);
-            return now.x == before.x + dx && now.y == before.y + dy;
-        },
-        timeout);
 }
 
 Window XClient::createWindow(const Geometry& at, const std::string& title) {

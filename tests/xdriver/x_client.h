@@ -83,9 +83,9 @@ class XClient {
     // Asks for a new size and waits for the ConfigureNotify that grants it; false if none
     // came in `timeout`.
     bool resize(Window window, int width, int height, milliseconds timeout = DefaultTimeout);
-    // Asks for the window to be moved by (dx, dy) on the screen, as a person drags it, and
-    // waits until it is there; false if it was not moved in `timeout`.
-    bool moveBy(Window window, int dx, int dy, milliseconds timeout = DefaultTimeout);
+    // Asks for the window to be moved by (dx, dy) on the screen; a window manager may grant
+    // it or not, and only the window's geometry afterwards tells.
+    void requestMoveBy(Window window, int dx, int dy);
 
     // A plain window of the test's own, mapped at (x, y) on the screen with a white
     // background; a window manager is asked to keep it there.
