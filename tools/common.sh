@@ -9,9 +9,11 @@ ensure_node() {
     ensure_packages "${NodePackages[@]}"
 }
 
+# Debian's emscripten, and the closure compiler that web/package-lock.json pins.
 ensure_web_build() {
     ensure_node
     ensure_packages "${WebBuildPackages[@]}"
+    (cd web && npm ci --no-audit --no-fund >/dev/null)
 }
 
 # What the browser tests run with: Chromium, and their npm packages as the lockfile pins them.
