@@ -104,11 +104,14 @@ export class LivePage {
       this.pointerY < Canvas.height;
   }
 
+  // A key as a keyboard types it: with Shift, a letter's key event carries the capital. A
+  // capital without Shift is what Caps Lock types.
   async typeKey(key, { shift = false } = {}) {
+    const typed = shift ? key.toUpperCase() : key;
     if (shift) await this.page.keyboard.down('Shift');
-    await this.page.keyboard.press(key);
+    await this.page.keyboard.press(typed);
     if (shift) await this.page.keyboard.up('Shift');
-    if (key.length === 1) this.model.key(shift ? key.toUpperCase() : key);
+    if (typed.length === 1) this.model.key(typed);
   }
 
   async moveTo(x, y) {
