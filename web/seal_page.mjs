@@ -2,7 +2,8 @@
 // allowed by the hash of its text, whatever those scripts load ('strict-dynamic': the program's
 // script, which a page opened from disk can allow no other way: it has no origin for 'self'
 // to match, and no integrity check is made without one), WebAssembly allowed to compile, the
-// program's WebAssembly read from the data URL inside its script, and nothing else.
+// program's WebAssembly read from the data URL inside its script, the site's own files read
+// (audits such as Lighthouse's read robots.txt from within the page), and nothing else.
 //   node seal_page.mjs TEMPLATE > index.html
 import { createHash } from 'node:crypto';
 import { readFileSync } from 'node:fs';
@@ -17,7 +18,7 @@ const policy = [
   `script-src ${inline('script').join(' ')} 'strict-dynamic' 'wasm-unsafe-eval'`,
   `style-src ${inline('style').join(' ')}`,
   "img-src 'self'",
-  'connect-src data:',
+  "connect-src 'self' data:",
   "base-uri 'none'",
   "form-action 'none'",
 ].join('; ');

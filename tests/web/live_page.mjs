@@ -4,13 +4,18 @@
 //
 // Where the page differs from a desktop window, the model follows the page: a press reaches
 // the program only on the canvas, a release anywhere, and motion anywhere on the page while a
-// button is down (Emscripten's GLUT listens on the whole window). Keys reach it wherever the
-// focus is on the page. There is no window position, and the title is the page's.
+// button is down (Emscripten's GLUT listens on the whole window). Keys reach it while the
+// canvas has the focus. There is no window position, and the title is the page's. On a phone
+// the canvas is scaled: points are given in the canvas's own pixels, touched at the page's
+// point nearest, and the model is told the canvas pixel the page reckons from that point.
+import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import http from 'node:http';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
+import { pathToFileURL } from 'node:url';
 import { PNG } from 'pngjs';
 import puppeteer from 'puppeteer-core';
 import { Canvas, SceneModel, differences } from './scene_model.mjs';
@@ -18,8 +23,9 @@ import { Canvas, SceneModel, differences } from './scene_model.mjs';
 export const Timeout = 5000;
 const Types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 
-// Serves the files of `folder` and nothing outside it; resolves to the server, listening.
-export function serve(folder) {
+// Serves the files of `folder` and nothing outside it, with `headers` on every response;
+// resolves to the server, listening.
+export function serve(folder, headers = {}) {
   const root = path.resolve(folder);
   const server = http.createServer((request, response) => {
     const wanted = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
@@ -27,7 +33,7 @@ export function serve(folder) {
     try {
       if (!file.startsWith(root + path.sep)) throw new Error('outside the site');
       const body = readFileSync(file);
-      response.writeHead(200, { 'Content-Type': Types[path.extname(file)] ?? 'application/octet-stream' });
+      response.writeHead(200, { ...headers, 'Content-Type': Types[path.extname(file)] ?? 'application/octet-stream' });
       response.end(body);
     } catch {
       response.writeHead(404).end();
@@ -37,8 +43,8 @@ export function serve(folder) {
 }
 
 // Debian's Chromium, never one downloaded; flags that keep it off the network and on
-// SwiftShader, with a profile of its own that goes with it.
-export async function launchBrowser() {
+// SwiftShader, with a profile of its own that goes with it; `args` adds flags.
+export async function launchBrowser(args = []) {
   const profile = mkdtempSync(path.join(tmpdir(), 'rect-chromium-'));
   const browser = await puppeteer.launch({
     executablePath: process.env.RECT_CHROMIUM ?? '/usr/bin/chromium',
@@ -46,7 +52,7 @@ export async function launchBrowser() {
     userDataDir: profile,
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--disable-quic', '--no-first-run', '--force-device-scale-factor=1'],
+      '--disable-quic', '--no-first-run', '--force-device-scale-factor=1', ...args],
   });
   const close = browser.close.bind(browser);
   browser.close = async () => {
@@ -56,7 +62,31 @@ export async function launchBrowser() {
   return browser;
 }
 
+// The built site (RECT_WEB_SITE) served for the tests of one file, and a browser for them,
+// from before the first test to after the last.
+export function useSite() {
+  const site = { folder: process.env.RECT_WEB_SITE };
+  before(async () => {
+    assert.ok(site.folder, 'RECT_WEB_SITE names no site folder');
+    site.server = await serve(site.folder);
+    site.url = `http://127.0.0.1:${site.server.address().port}/`;
+    site.fileUrl = pathToFileURL(path.join(site.folder, 'index.html')).href;
+    site.browser = await launchBrowser();
+  });
+  after(async () => {
+    await site.browser?.close();
+    site.server?.close();
+  });
+  return site;
+}
+
 const GlutButtons = { left: 0, middle: 1, right: 2 };
+
+// A phone held upright, its screen short enough that the page scrolls.
+export const Phone = { width: 360, height: 480, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
+export const Desktop = { width: 800, height: 600, deviceScaleFactor: 1 };
+// How long a finger rests for a long press, with room over the page's half second.
+export const LongPressMs = 800;
 
 export class LivePage {
   model = new SceneModel();
@@ -64,29 +94,60 @@ export class LivePage {
   pointerY = -1;
   held = new Set();
   errors = [];
+  warnings = [];
 
   // Opens the page, waits for the first frame to match the model; throws if it does not.
-  static async open(browser, url) {
-    const live = new LivePage();
-    live.page = await browser.newPage();
-    await live.page.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
-    live.page.on('console', (message) => {
-      if (message.type() === 'error') live.errors.push(message.text());
-    });
-    live.page.on('pageerror', (error) => live.errors.push(String(error)));
-    await live.page.goto(url);
-    live.canvas = await live.page.$('#canvas');
-    const box = await live.canvas.boundingBox();
-    [live.originX, live.originY] = [box.x, box.y];
+  static async open(browser, url, options = {}) {
+    const live = await LivePage.load(browser, url, options);
     const first = await live.waitForModelPicture();
     if (first) throw new Error(`the first frame is wrong: ${first}`);
     return live;
   }
 
-  // The canvas as the screen shows it: width, height and RGBA bytes.
+  // Opens the page and waits for nothing but its load, recording what it logs; `beforeLoad`
+  // is given the tab before the page is in it.
+  static async load(browser, url, { viewport = Desktop, javaScript = true, beforeLoad } = {}) {
+    const live = new LivePage();
+    live.page = await browser.newPage();
+    await live.page.setViewport(viewport);
+    await live.page.setJavaScriptEnabled(javaScript);
+    await beforeLoad?.(live.page);
+    live.page.on('console', (message) => {
+      if (message.type() === 'error') live.errors.push(message.text());
+      if (message.type() === 'warn') live.warnings.push(message.text());
+    });
+    live.page.on('pageerror', (error) => live.errors.push(String(error)));
+    await live.page.goto(url);
+    live.canvas = await live.page.$('#canvas');
+    await live.locate();
+    return live;
+  }
+
+  // Where the canvas is in the viewport now, and how the page scales it, if it is shown.
+  async locate() {
+    const box = await this.canvas?.boundingBox();
+    if (!box) return;
+    [this.originX, this.originY, this.width] = [box.x, box.y, box.width];
+    this.scale = box.width / Canvas.width;
+  }
+
+  // The page's point nearest the centre of canvas pixel (x, y), and the canvas pixel the page
+  // reckons from that point, as Emscripten does.
+  point(x, y) {
+    const [pageX, pageY] = [Math.round(this.originX + (x + 0.5) * this.scale),
+      Math.round(this.originY + (y + 0.5) * this.scale)];
+    const seen = (at, origin) => Math.trunc((at - origin) * (Canvas.width / this.width));
+    return { pageX, pageY, x: seen(pageX, this.originX), y: seen(pageY, this.originY) };
+  }
+
+  // The canvas as the screen shows it: width, height and RGBA bytes. Clipped from the
+  // viewport, since a screenshot of the element would scroll the page to it.
   async capture() {
-    const png = PNG.sync.read(Buffer.from(await this.canvas.screenshot({ type: 'png' })));
-    return png;
+    const box = await this.canvas.boundingBox();
+    const [scrollX, scrollY] = await this.page.evaluate(() => [window.scrollX, window.scrollY]);
+    const clip = { x: box.x + scrollX, y: box.y + scrollY, width: box.width, height: box.height };
+    const shot = await this.page.screenshot({ type: 'png', clip, captureBeyondViewport: false });
+    return PNG.sync.read(Buffer.from(shot));
   }
 
   async waitForModelPicture(timeout = Timeout) {
@@ -112,6 +173,17 @@ export class LivePage {
     await this.page.keyboard.press(typed);
     if (shift) await this.page.keyboard.up('Shift');
     if (typed.length === 1) this.model.key(typed);
+  }
+
+  // A key event as another layout or a held modifier makes it: `key` is the character it
+  // types, `code` the key's place on the keyboard and `keyCode` the number the browser gives
+  // it. CDP's modifier bits: 1 Alt, 2 Ctrl, 4 Meta, 8 Shift.
+  async typeAs({ key, code, keyCode, modifiers = 0 }) {
+    this.cdp ??= await this.page.createCDPSession();
+    const event = { key, code, windowsVirtualKeyCode: keyCode, modifiers };
+    await this.cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', text: key, ...event });
+    await this.cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event });
+    if ((modifiers & ~8) === 0) this.model.key(key);
   }
 
   async moveTo(x, y) {
@@ -143,5 +215,32 @@ export class LivePage {
   async click(button) {
     await this.press(button);
     await this.release(button);
+  }
+
+  // One finger: the left button from touch to lift.
+  async touchStart(x, y) {
+    const at = this.point(x, y);
+    await this.page.touchscreen.touchStart(at.pageX, at.pageY);
+    [this.pointerX, this.pointerY] = [at.x, at.y];
+    this.model.button(0, true, at.x, at.y);
+  }
+
+  async touchMove(x, y) {
+    const at = this.point(x, y);
+    await this.page.touchscreen.touchMove(at.pageX, at.pageY);
+    [this.pointerX, this.pointerY] = [at.x, at.y];
+    this.model.motion(at.x, at.y);
+  }
+
+  async touchEnd() {
+    await this.page.touchscreen.touchEnd();
+    this.model.button(0, false, this.pointerX, this.pointerY);
+  }
+
+  // The finger rests past the long press: a right click where it is.
+  async rest() {
+    await sleep(LongPressMs);
+    this.model.button(2, true, this.pointerX, this.pointerY);
+    this.model.button(2, false, this.pointerX, this.pointerY);
   }
 }

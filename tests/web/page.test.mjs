@@ -2,32 +2,15 @@
 // tests check, judged by the canvas's pixels against the model. RECT_WEB_SITE names the built
 // site folder (./package.sh web writes build/web/site).
 import assert from 'node:assert/strict';
-import path from 'node:path';
-import { after, afterEach, before, beforeEach, test } from 'node:test';
-import { pathToFileURL } from 'node:url';
-import { LivePage, launchBrowser, serve } from './live_page.mjs';
+import { afterEach, beforeEach, test } from 'node:test';
+import { LivePage, useSite } from './live_page.mjs';
 import { Canvas } from './scene_model.mjs';
 
-const site = process.env.RECT_WEB_SITE;
-let server;
-let browser;
-let url;
+const site = useSite();
 let app;
 
-before(async () => {
-  assert.ok(site, 'RECT_WEB_SITE names no site folder');
-  server = await serve(site);
-  url = `http://127.0.0.1:${server.address().port}/`;
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
-
 beforeEach(async () => {
-  app = await LivePage.open(browser, url);
+  app = await LivePage.open(site.browser, site.url);
 });
 
 // Whatever a test did, the page logged no error.
@@ -56,7 +39,7 @@ test('the page: its title, the canvas at device pixels, and a line on the keys',
 });
 
 test('opened from disk, the page works as served', async () => {
-  const fromDisk = await LivePage.open(browser, pathToFileURL(path.join(site, 'index.html')).href);
+  const fromDisk = await LivePage.open(site.browser, site.fileUrl);
   await fromDisk.moveTo(75, 75);
   await fromDisk.press('left');
   await fromDisk.moveTo(140, 120);
@@ -75,6 +58,54 @@ test('only lower-case r, g and b recolour, and other keys change nothing', async
     assert.equal(await app.waitForModelPicture(), '', `after ${shift ? 'shift+' : ''}${key}`);
   }
   assertScenario(app.model.colour, [0, 1, 0], 'green last');
+});
+
+test('the character a key types decides, whatever the layout or the key code', async () => {
+  // The key codes are what a reader of codes would go by, and get wrong.
+  const events = [
+    ['Dvorak: the O key types r', { key: 'r', code: 'KeyO', keyCode: 79 }],
+    ['Caps Lock: the G key types G', { key: 'G', code: 'KeyG', keyCode: 71 }],
+    ['Russian: the B key types и', { key: 'и', code: 'KeyB', keyCode: 66 }],
+    ['AZERTY: the B key types b', { key: 'b', code: 'KeyB', keyCode: 66 }],
+    ['Ctrl with G is the browser\'s', { key: 'g', code: 'KeyG', keyCode: 71, modifiers: 2 }],
+    ['Shift with R types R', { key: 'R', code: 'KeyR', keyCode: 82, modifiers: 8 }],
+  ];
+  for (const [what, event] of events) {
+    await app.typeAs(event);
+    assert.equal(await app.waitForModelPicture(), '', what);
+  }
+  assertScenario(app.model.colour, [0, 0, 0.5], 'blue last');
+});
+
+test('the canvas has the keys from the start, shows it, and Tab, Shift+Tab and Escape move on', async () => {
+  const focus = () => app.page.evaluate(() => {
+    const style = getComputedStyle(document.activeElement);
+    return [document.activeElement.id, style.outlineStyle, parseFloat(style.outlineWidth)];
+  });
+  const [focused, outline, width] = await focus();
+  assert.deepEqual([focused, outline !== 'none' && width >= 2], ['canvas', true]);
+  await app.typeKey('g');
+  await expectModelPicture();
+
+  await app.page.evaluate(() => {
+    window.keys = [];
+    window.addEventListener('keydown', (event) => window.keys.push([event.key, event.defaultPrevented]));
+  });
+  for (const leave of [['Tab'], ['Shift', 'Tab']]) {
+    await app.moveTo(300, 250);
+    await app.click('left');
+    assert.equal((await focus())[0], 'canvas', 'a click gives the canvas the focus');
+    for (const key of leave) await app.page.keyboard.down(key);
+    for (const key of [...leave].reverse()) await app.page.keyboard.up(key);
+    assert.notEqual((await focus())[0], 'canvas', `${leave} left the canvas`);
+    // Not the program's key now: the model stays as it is.
+    await app.page.keyboard.press('b');
+    await expectModelPicture();
+  }
+  await app.click('left');
+  await app.page.keyboard.press('Escape');
+  assert.deepEqual(await app.page.evaluate(() => window.keys),
+    [['Tab', false], ['b', false], ['Shift', false], ['Tab', false], ['b', false], ['Escape', false]]);
 });
 
 test('a drag in one step and in many keeps the grabbed point under the pointer', async () => {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs the page's browser tests on the site that RECT_WEB_SITE names, or reports them skipped
-# (exit 77) with what supplies the piece that is missing.
+# Runs the named browser test files, one after another, on the site that RECT_WEB_SITE names,
+# or reports them skipped (exit 77) with what supplies the piece that is missing.
+#   run_page_tests.sh page.test.mjs visitors.test.mjs
 set -euo pipefail
 cd "$(dirname "$0")"
 skip() { echo "SKIPPED: $*"; exit 77; }
@@ -9,5 +10,7 @@ skip() { echo "SKIPPED: $*"; exit 77; }
     skip "no page in $RECT_WEB_SITE (./package.sh web builds it)"
 command -v node >/dev/null || skip "Node.js is not installed (./test.sh installs it)"
 [ -x "${RECT_CHROMIUM:-/usr/bin/chromium}" ] || skip "Chromium is not installed (./test.sh installs it)"
-[ -d node_modules/puppeteer-core ] || skip "the tests' npm packages are missing (./test.sh installs them)"
-exec node --test page.test.mjs
+for package in puppeteer-core pngjs lighthouse; do
+    [ -d "node_modules/$package" ] || skip "the tests' npm packages are missing (./test.sh installs them)"
+done
+exec node --test --test-concurrency=1 "$@"

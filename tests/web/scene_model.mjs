@@ -56,11 +56,16 @@ export class SceneModel {
 }
 
 // Empty when the RGBA pixels show the model's shape on the blue background, allowing either
-// colour within a pixel of the outline and one step in each component; else what differs.
+// colour within a pixel of the outline and one step in each component; else what differs. A
+// picture of another width than the canvas's is the canvas scaled by the browser, which
+// blends the colours along the outline: there any colour within two pixels passes.
 export function differences(width, height, rgba, model) {
+  const scale = width / Canvas.width;
+  const band = scale === 1 ? 1 : 2;
   const fill = model.colour.map((c) => Math.round(c * 255));
-  const corners = model.outline();
+  const corners = model.outline().map(([x, y]) => [x * scale, y * scale]);
   const near = (at, colour) => colour.every((c, i) => Math.abs(rgba[at + i] - c) <= 1);
+  const either = (at) => near(at, fill) || near(at, Background) || scale !== 1;
   const wrong = [];
   let count = 0;
   for (let y = 0; y < height; ++y) {
@@ -73,7 +78,7 @@ export function differences(width, height, rgba, model) {
         nearest = Math.min(nearest, (dx * (y + 0.5 - ay) - dy * (x + 0.5 - ax)) / Math.hypot(dx, dy));
       });
       const at = (y * width + x) * 4;
-      const ok = nearest >= 1 ? near(at, fill) : nearest <= -1 ? near(at, Background) : near(at, fill) || near(at, Background);
+      const ok = nearest >= band ? near(at, fill) : nearest <= -band ? near(at, Background) : either(at);
       if (!ok && ++count <= 5) {
         wrong.push(`(${x},${y}) is (${[...rgba.slice(at, at + 3)]})`);
       }

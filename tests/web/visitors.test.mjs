@@ -1,0 +1,197 @@
+// The page for every visitor: on a phone, to a screen reader, in a browser that cannot run
+// it, through a reset of the graphics, and under its own content security policy.
+import assert from 'node:assert/strict';
+import { afterEach, test } from 'node:test';
+import { LivePage, Phone, launchBrowser, serve, useSite } from './live_page.mjs';
+import { Canvas } from './scene_model.mjs';
+
+const site = useSite();
+const opened = [];
+
+// Opens a page for one test, closed after it.
+async function open(how, url = site.url, options = {}) {
+  const live = await how(site.browser, url, options);
+  opened.push(live);
+  return live;
+}
+
+afterEach(async () => {
+  for (const live of opened.splice(0)) await live.page.close();
+});
+
+const assertScenario = (actual, expected, what) =>
+  assert.deepEqual(actual, expected, `the scenario went otherwise than the test means: ${what}`);
+
+test('on a phone the canvas fits the screen and a touch drag is exact, never scrolling the page', async () => {
+  const phone = await open(LivePage.open, site.url, { viewport: Phone });
+  const [buffer, scrolled] = await phone.page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    window.scrollTo(0, 40);
+    return [[canvas.width, canvas.height], window.scrollY];
+  });
+  assert.deepEqual(buffer, [Canvas.width, Canvas.height]);
+  assert.ok(phone.scale < 0.95, `the canvas is scaled down to the screen (${phone.scale})`);
+  assertScenario(scrolled, 40, 'the page scrolls');
+  await phone.locate();
+
+  await phone.touchStart(75, 75);
+  for (const [x, y] of [[90, 100], [160, 130], [300, 250], [120, 110]]) await phone.touchMove(x, y);
+  assert.equal(await phone.waitForModelPicture(), '', 'mid-drag');
+  await phone.touchEnd();
+  assertScenario([phone.model.left, phone.model.top], [95, 85], 'the drag moved the square by (45, 35)');
+  assert.equal(await phone.waitForModelPicture(), '');
+  assert.equal(await phone.page.evaluate(() => window.scrollY), 40, 'the page did not scroll');
+  assert.deepEqual([phone.errors, phone.warnings], [[], []]);
+});
+
+test('on a phone a long press is the right button: on the square only, and a drag goes on', async () => {
+  const phone = await open(LivePage.open, site.url, { viewport: Phone });
+  // [where the finger rests, what the model then holds]
+  const presses = [
+    [[150, 150], 'outside the square: nothing'],
+    [[60, 90], 'on the square: the diamond'],
+    [[75, 75], 'on the diamond: nothing'],
+  ];
+  for (const [[x, y], what] of presses) {
+    await phone.touchStart(x, y);
+    await phone.rest();
+    await phone.touchEnd();
+    assert.equal(await phone.waitForModelPicture(), '', what);
+  }
+  assertScenario(phone.model.diamond, true, 'the square became the diamond');
+
+  assert.deepEqual([phone.errors, phone.warnings], [[], []]);
+
+  // On a fresh square, the press that turns it drags the diamond until the finger lifts.
+  const fresh = await open(LivePage.open, site.url, { viewport: Phone });
+  await fresh.touchStart(70, 60);
+  await fresh.rest();
+  for (const [x, y] of [[100, 90], [180, 150]]) await fresh.touchMove(x, y);
+  await fresh.touchEnd();
+  assertScenario([fresh.model.left, fresh.model.top, fresh.model.diamond], [160, 140, true],
+    'the diamond followed the finger');
+  assert.equal(await fresh.waitForModelPicture(), '');
+});
+
+test('a screen reader finds the heading, the main landmark and the picture with its help', async () => {
+  const page = (await open(LivePage.open)).page;
+  const nodes = [];
+  const walk = (node) => {
+    nodes.push(node);
+    node.children?.forEach(walk);
+  };
+  walk(await page.accessibility.snapshot());
+  const named = (role) => nodes.filter((node) => node.role === role);
+  assert.deepEqual(named('heading').map((node) => [node.name, node.level]), [[Canvas.title, 1]]);
+  assert.equal(named('main').length, 1);
+  const [picture] = named('image');
+  assert.match(picture?.name ?? '', /shape/);
+  for (const way of [/mouse/i, /touch/i, /keyboard/i, /\br\b.*\bg\b.*\bb\b/]) {
+    assert.match(picture.description ?? '', way);
+  }
+});
+
+test('a browser that cannot run the program gets a message in its place, and no error', async (t) => {
+  // A policy of the server's own that leaves WebAssembly out, as a strict site's would.
+  const strict = await serve(site.folder, { 'Content-Security-Policy': "script-src * 'unsafe-inline'" });
+  const noWebGL = await launchBrowser(['--disable-webgl']);
+  t.after(async () => {
+    strict.close();
+    await noWebGL.close();
+  });
+  // [what the browser lacks, how the page is opened, what the message speaks of, what the
+  // browser itself logs of its own refusal]
+  const cases = [
+    ['JavaScript', () => LivePage.load(site.browser, site.url, { javaScript: false }), /JavaScript/, []],
+    ['WebGL', () => LivePage.load(noWebGL, site.url), /WebGL/, []],
+    ['WebAssembly', () => LivePage.load(site.browser, `http://127.0.0.1:${strict.address().port}/`),
+      /WebAssembly/, [/Content Security Policy/]],
+  ];
+  for (const [lacking, load, message, refusals] of cases) {
+    const live = await load();
+    opened.push(live);
+    await live.page.waitForFunction(
+      () => [...document.querySelectorAll('.notice')].some((notice) => notice.checkVisibility()),
+      { timeout: 5000 });
+    const shown = await live.page.evaluate(() => ({
+      notice: [...document.querySelectorAll('.notice')].filter((notice) => notice.checkVisibility())
+        .map((notice) => notice.textContent).join(' '),
+      canvas: document.getElementById('canvas').checkVisibility(),
+      help: document.getElementById('help').checkVisibility(),
+    }));
+    assert.match(shown.notice, message, lacking);
+    assert.deepEqual([shown.canvas, shown.help], [false, false], `${lacking}: picture and help hidden`);
+    const unexplained = live.errors.filter((error) => !refusals.some((refusal) => refusal.test(error)));
+    assert.deepEqual(unexplained, [], lacking);
+  }
+});
+
+test('when the browser resets the graphics the page says so, then shows the scene as it was', async () => {
+  const app = await open(LivePage.open);
+  await app.moveTo(75, 75);
+  await app.press('left');
+  await app.glide(160, 140, 4);
+  await app.release('left');
+  await app.typeKey('g');
+  await app.moveTo(150, 150);
+  await app.click('right');
+  assertScenario([app.model.left, app.model.top, app.model.diamond], [135, 115, true], 'moved, tilted');
+  assert.equal(await app.waitForModelPicture(), '');
+
+  // The extension is taken while the context is there: a lost one gives none.
+  const context = (call) => app.page.evaluate((what) => {
+    window.contextLoss ??= document.getElementById('canvas').getContext('webgl')
+      .getExtension('WEBGL_lose_context');
+    window.contextLoss[what]();
+  }, call);
+  const notice = () => app.page.evaluate(() => {
+    const shown = document.getElementById('notice');
+    return shown.checkVisibility() ? [shown.textContent, !!shown.querySelector('button')] : null;
+  });
+  await context('loseContext');
+  await app.page.waitForFunction(() => document.getElementById('notice').checkVisibility());
+  const [text, reload] = await notice();
+  assert.match(text, /reset the graphics/);
+  assert.ok(reload, 'a reload is offered');
+
+  await context('restoreContext');
+  await app.page.waitForFunction(() => document.getElementById('canvas').checkVisibility());
+  assert.equal(await notice(), null);
+  assert.equal(await app.waitForModelPicture(), '', 'restored: the blue diamond where it was');
+  await app.moveTo(150, 150);
+  await app.press('left');
+  await app.glide(40, 40, 3);
+  await app.release('left');
+  await app.typeKey('r');
+  assert.equal(await app.waitForModelPicture(), '', 'and input goes on as before');
+  assert.deepEqual(app.errors, []);
+});
+
+test('the page ships a strict content security policy and breaks none of it', async () => {
+  const watch = (page) => page.evaluateOnNewDocument(() => {
+    window.violations = [];
+    document.addEventListener('securitypolicyviolation',
+      (event) => window.violations.push(`${event.effectiveDirective} ${event.blockedURI}`));
+  });
+  // Served, and opened from disk.
+  for (const url of [site.url, site.fileUrl]) {
+    const app = await open(LivePage.open, url, { beforeLoad: watch });
+    const policy = await app.page.$eval('meta[http-equiv="Content-Security-Policy"]', (meta) => meta.content);
+    const directives = Object.fromEntries(policy.split(';')
+      .map((directive) => directive.trim().split(/\s+/)).map(([name, ...values]) => [name, values]));
+    assert.deepEqual(directives['default-src'], ["'none'"], url);
+    assert.ok(directives['script-src'].includes("'wasm-unsafe-eval'"), url);
+    for (const [name, values] of Object.entries(directives)) {
+      for (const loose of ["'unsafe-inline'", "'unsafe-eval'", "'unsafe-hashes'", '*']) {
+        assert.ok(!values.includes(loose), `${name} allows ${loose}`);
+      }
+    }
+    await app.moveTo(75, 75);
+    await app.press('left');
+    await app.glide(200, 100, 3);
+    await app.release('left');
+    await app.typeKey('b');
+    assert.equal(await app.waitForModelPicture(), '', url);
+    assert.deepEqual([await app.page.evaluate(() => window.violations), app.errors], [[], []], url);
+  }
+});
