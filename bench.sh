@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the program, the floor and the benchmark in release mode and prints one table of
-# figures for both. Takes about a minute; see docs/performance.md for what each figure means.
+# figures for both; then builds the web page and prints its figures beside a WebGL floor's.
+# Takes about three minutes; see docs/performance.md for what each figure means.
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/common.sh
@@ -8,3 +9,7 @@ cd "$(dirname "$0")"
 ensure_packages "${HarnessPackages[@]}"
 build_preset bench
 build/bench/bench/bench_figures build/bench/src/interactive-rectangle build/bench/bench/bench_floor
+
+ensure_web_tests
+./package.sh web >/dev/null
+node bench/web/page_figures.mjs build/web/site

@@ -85,8 +85,7 @@ package_web() {
     local site=build/web/site version name stage
     rm -rf "$site"
     mkdir -p "$site"
-    cp build/web/src/interactive-rectangle.js "$site/"
-    node web/seal_page.mjs web/index.html >"$site/index.html"
+    node web/seal_page.mjs web/index.html build/web/src/interactive-rectangle.js >"$site/index.html"
     cp packaging/interactive-rectangle.svg "$site/icon.svg"
     version=$(project_version build/web)
     name=interactive-rectangle-$version-web

@@ -1,27 +1,30 @@
-// Writes the page with its content security policy filled in: every inline script and style
-// allowed by the hash of its text, whatever those scripts load ('strict-dynamic': the program's
-// script, which a page opened from disk can allow no other way: it has no origin for 'self'
-// to match, and no integrity check is made without one), WebAssembly allowed to compile, the
-// program's WebAssembly read from the data URL inside its script, the site's own files read
-// (audits such as Lighthouse's read robots.txt from within the page), and nothing else.
-//   node seal_page.mjs TEMPLATE > index.html
+// Writes the page with the program's script inside it and its content security policy filled
+// in: every inline script and style allowed by the hash of its text, WebAssembly allowed to
+// compile, the site's own files read (audits such as Lighthouse's read robots.txt from within
+// the page), and nothing else. One file, so that the page works opened from disk, where there
+// is no origin for 'self' to match, as well as served, and costs one request.
+//   node seal_page.mjs TEMPLATE PROGRAM_SCRIPT > index.html
 import { createHash } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 
-const template = readFileSync(process.argv[2], 'utf8');
-const sha256 = (text) => `sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}`;
-const inline = (tag) => [...template.matchAll(new RegExp(`<${tag}>([\\s\\S]*?)</${tag}>`, 'g'))]
-  .map((match) => `'${sha256(match[1])}'`);
+const [template, program] = process.argv.slice(2).map((file) => readFileSync(file, 'utf8'));
+if (/<\/script|<!--/i.test(program)) throw new Error('the program script would end its element early');
+// A function, so that no `$` pattern in the script is read as a replacement pattern.
+const page = template.replace('@PROGRAM_SCRIPT@', () => program.trim());
 
+const sha256 = (text) => `sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}`;
+const inline = (tag) => [...page.matchAll(new RegExp(`<${tag}>([\\s\\S]*?)</${tag}>`, 'g'))]
+  .map((match) => `'${sha256(match[1])}'`);
 const policy = [
   "default-src 'none'",
-  `script-src ${inline('script').join(' ')} 'strict-dynamic' 'wasm-unsafe-eval'`,
+  `script-src ${inline('script').join(' ')} 'wasm-unsafe-eval'`,
   `style-src ${inline('style').join(' ')}`,
   "img-src 'self'",
-  "connect-src 'self' data:",
+  "connect-src 'self'",
   "base-uri 'none'",
   "form-action 'none'",
 ].join('; ');
-const page = template.replace('@CONTENT_SECURITY_POLICY@', policy);
-if (/@[A-Z_]+@/.test(page)) throw new Error(`a placeholder is left: ${page.match(/@[A-Z_]+@/)[0]}`);
-process.stdout.write(page);
+const sealed = page.replace('@CONTENT_SECURITY_POLICY@', policy);
+const left = sealed.match(/@[A-Z_]+@/);
+if (left) throw new Error(`a placeholder is left: ${left[0]}`);
+process.stdout.write(sealed);

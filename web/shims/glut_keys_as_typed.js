@@ -5,7 +5,7 @@
 // character the key event itself carries, only while the canvas has the focus, and only
 // printable Latin-1 ones, as freeglut on X11 does; everything else, Tab and Escape among
 // them, stays the browser's. Keys held with Ctrl, Alt or Meta are the browser's shortcuts.
-GLUT.onKeydown = function(event) {
+LibraryManager.library.$GLUT.onKeydown = function(event) {
   if (event.target != Module['canvas'] || !GLUT.keyboardFunc || event['isComposing']) return;
   if ((event.ctrlKey || event.altKey || event.metaKey) && !event['getModifierState']('AltGraph')) return;
   var key = event.key;
@@ -13,5 +13,5 @@ GLUT.onKeydown = function(event) {
   if (code < 0x20 || code == 0x7f || code > 0xff) return;
   event.preventDefault();
   GLUT.saveModifiers(event);
-  getWasmTableEntry(GLUT.keyboardFunc)(code, Browser.mouseX, Browser.mouseY);
+  {{{ makeDynCall('viii', 'GLUT.keyboardFunc') }}}(code, Browser.mouseX, Browser.mouseY);
 };

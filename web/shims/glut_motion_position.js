@@ -3,7 +3,7 @@
 // +30, +40 moves the shape nothing). This is its own handler with the new position passed on.
 // Drop it when GLUT.onMousemove passes newX and newY (see it: build the web preset without
 // this file and drag the square in one step).
-GLUT.onMousemove = function(event) {
+LibraryManager.library.$GLUT.onMousemove = function(event) {
   var lastX = Browser.mouseX;
   var lastY = Browser.mouseY;
   Browser.calculateMouseEvent(event);
@@ -13,10 +13,10 @@ GLUT.onMousemove = function(event) {
   if (GLUT.buttons == 0 && event.target == Module['canvas'] && GLUT.passiveMotionFunc) {
     event.preventDefault();
     GLUT.saveModifiers(event);
-    getWasmTableEntry(GLUT.passiveMotionFunc)(newX, newY);
+    {{{ makeDynCall('vii', 'GLUT.passiveMotionFunc') }}}(newX, newY);
   } else if (GLUT.buttons != 0 && GLUT.motionFunc) {
     event.preventDefault();
     GLUT.saveModifiers(event);
-    getWasmTableEntry(GLUT.motionFunc)(newX, newY);
+    {{{ makeDynCall('vii', 'GLUT.motionFunc') }}}(newX, newY);
   }
 };

@@ -5,59 +5,65 @@
 // platform's convention for the secondary action) adds a right click where the finger is. The
 // listeners are on the canvas and not passive, so the page neither scrolls nor zooms under
 // them, and touches elsewhere are the browser's.
-GLUT.touchHandler = function() {};
-(function() {
-  var canvas = Module['canvas'];
-  var LongPressMs = 500;
-  var SlopPx = 10;
-  var finger = null;
+LibraryManager.library.$GLUT.touchHandler = function() {};
+mergeInto(LibraryManager.library, {
+  glutInit_glut: LibraryManager.library.glutInit,
+  glutInit_glut__deps: LibraryManager.library.glutInit__deps,
+  glutInit__deps: ['glutInit_glut'],
+  glutInit: function(argcp, argv) {
+    _glutInit_glut(argcp, argv);
+    var canvas = Module['canvas'];
+    var LongPressMs = 500;
+    var SlopPx = 10;
+    var finger = null;
 
-  function send(type, button, touch) {
-    canvas.dispatchEvent(new MouseEvent(type, {
-      'bubbles': true, 'cancelable': true, 'view': window, 'button': button,
-      'clientX': touch.clientX, 'clientY': touch.clientY,
-      'screenX': touch.screenX, 'screenY': touch.screenY
-    }));
-  }
-  function held(event) {
-    for (var i = 0; finger && i < event.changedTouches.length; ++i) {
-      if (event.changedTouches[i].identifier == finger.id) return event.changedTouches[i];
+    function send(type, button, touch) {
+      canvas.dispatchEvent(new MouseEvent(type, {
+        'bubbles': true, 'cancelable': true, 'view': window, 'button': button,
+        'clientX': touch.clientX, 'clientY': touch.clientY,
+        'screenX': touch.screenX, 'screenY': touch.screenY
+      }));
     }
-    return null;
-  }
-  function stillPressing() {
-    finger.timer = 0;
-    send('mousedown', 2, finger.touch);
-    send('mouseup', 2, finger.touch);
-  }
-
-  canvas.addEventListener('touchstart', function(event) {
-    event.preventDefault();
-    if (finger) return;
-    var touch = event.changedTouches[0];
-    finger = { id: touch.identifier, x: touch.clientX, y: touch.clientY, touch: touch };
-    send('mousedown', 0, touch);
-    finger.timer = setTimeout(stillPressing, LongPressMs);
-  }, { 'passive': false });
-  canvas.addEventListener('touchmove', function(event) {
-    event.preventDefault();
-    var touch = held(event);
-    if (!touch) return;
-    finger.touch = touch;
-    if (finger.timer && Math.hypot(touch.clientX - finger.x, touch.clientY - finger.y) > SlopPx) {
-      clearTimeout(finger.timer);
+    function held(event) {
+      for (var i = 0; finger && i < event.changedTouches.length; ++i) {
+        if (event.changedTouches[i].identifier == finger.id) return event.changedTouches[i];
+      }
+      return null;
+    }
+    function stillPressing() {
       finger.timer = 0;
+      send('mousedown', 2, finger.touch);
+      send('mouseup', 2, finger.touch);
     }
-    send('mousemove', 0, touch);
-  }, { 'passive': false });
-  function lift(event) {
-    event.preventDefault();
-    var touch = held(event);
-    if (!touch) return;
-    clearTimeout(finger.timer);
-    finger = null;
-    send('mouseup', 0, touch);
-  }
-  canvas.addEventListener('touchend', lift, { 'passive': false });
-  canvas.addEventListener('touchcancel', lift, { 'passive': false });
-})();
+
+    canvas.addEventListener('touchstart', function(event) {
+      event.preventDefault();
+      if (finger) return;
+      var touch = event.changedTouches[0];
+      finger = { id: touch.identifier, x: touch.clientX, y: touch.clientY, touch: touch };
+      send('mousedown', 0, touch);
+      finger.timer = setTimeout(stillPressing, LongPressMs);
+    }, { 'passive': false });
+    canvas.addEventListener('touchmove', function(event) {
+      event.preventDefault();
+      var touch = held(event);
+      if (!touch) return;
+      finger.touch = touch;
+      if (finger.timer && Math.hypot(touch.clientX - finger.x, touch.clientY - finger.y) > SlopPx) {
+        clearTimeout(finger.timer);
+        finger.timer = 0;
+      }
+      send('mousemove', 0, touch);
+    }, { 'passive': false });
+    function lift(event) {
+      event.preventDefault();
+      var touch = held(event);
+      if (!touch) return;
+      clearTimeout(finger.timer);
+      finger = null;
+      send('mouseup', 0, touch);
+    }
+    canvas.addEventListener('touchend', lift, { 'passive': false });
+    canvas.addEventListener('touchcancel', lift, { 'passive': false });
+  },
+});
