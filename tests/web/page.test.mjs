@@ -125,7 +125,9 @@ test('a drag in one step and in many keeps the grabbed point under the pointer',
   await expectModelPicture();
   // The README's picture of the page, when asked for.
   if (process.env.RECT_WEB_SCREENSHOT) {
-    await app.page.screenshot({ path: process.env.RECT_WEB_SCREENSHOT, clip: { x: 0, y: 0, width: 432, height: 410 } });
+    const main = await (await app.page.$('main')).boundingBox();
+    const clip = { x: 0, y: 0, width: main.x * 2 + main.width, height: main.y * 2 + main.height };
+    await app.page.screenshot({ path: process.env.RECT_WEB_SCREENSHOT, clip });
   }
 });
 
