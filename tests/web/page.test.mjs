@@ -13,9 +13,9 @@ beforeEach(async () => {
   app = await LivePage.open(site.browser, site.url);
 });
 
-// Whatever a test did, the page logged no error.
+// Whatever a test did, the page logged no error and no warning.
 afterEach(async () => {
-  assert.deepEqual(app.errors, []);
+  assert.deepEqual([app.errors, app.warnings], [[], []]);
   await app.page.close();
 });
 

@@ -165,6 +165,18 @@ test('when the browser resets the graphics the page says so, then shows the scen
   await app.typeKey('r');
   assert.equal(await app.waitForModelPicture(), '', 'and input goes on as before');
   assert.deepEqual(app.errors, []);
+
+  // A context given back in which nothing can be made: the page says so and offers a reload.
+  await context('loseContext');
+  await app.page.evaluate(() => {
+    WebGLRenderingContext.prototype.createBuffer = () => { throw new Error('no buffers'); };
+  });
+  await context('restoreContext');
+  await app.page.waitForFunction(() => {
+    const shown = document.getElementById('notice');
+    return shown.checkVisibility() && /could not be drawn again/.test(shown.textContent);
+  });
+  assert.equal((await notice())[1], true, 'a reload is offered');
 });
 
 test('the page ships a strict content security policy and breaks none of it', async () => {
