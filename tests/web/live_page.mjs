@@ -85,8 +85,9 @@ const GlutButtons = { left: 0, middle: 1, right: 2 };
 // A phone held upright, its screen short enough that the page scrolls.
 export const Phone = { width: 360, height: 480, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
 export const Desktop = { width: 800, height: 600, deviceScaleFactor: 1 };
-// How long a finger rests for a long press, with room over the page's half second.
-export const LongPressMs = 800;
+// How long a finger rests for a long press: twice the page's half second, so that a busy
+// machine still fires the page's timer before the finger lifts.
+export const LongPressMs = 1000;
 
 export class LivePage {
   model = new SceneModel();
