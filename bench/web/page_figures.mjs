@@ -17,8 +17,9 @@ const Keys = 20;
 const site = path.resolve(process.argv[2] ?? 'build/web/site');
 const floorFolder = path.dirname(fileURLToPath(import.meta.url));
 
-// Watches the canvas from the page's start: every frame, after the page's own, reads a pixel
-// inside the square and one outside, and notes when they first show the colours asked for.
+// Watches the canvas from the page's start: every animation frame, reads a pixel inside the
+// square and one outside, as the page has drawn them so far, and notes when they first show
+// the colours asked for.
 // The drawing buffer is kept (preserveDrawingBuffer) in both pages alike, so that it can be
 // read after the browser has shown it.
 function probe() {
@@ -74,13 +75,11 @@ async function performanceScore(browser, url) {
   return lhr.categories.performance.score * 100;
 }
 
-// The scripts a visitor's browser downloads and runs: inline ones and those the page loads.
+// The scripts a visitor's browser runs: both pages carry theirs inside them.
 function scriptBytes(folder, file) {
   const page = readFileSync(path.join(folder, file), 'utf8');
-  const inline = [...page.matchAll(/<script>([\s\S]*?)<\/script>/g)].map((match) => match[1]);
-  const loaded = [...page.matchAll(/\.src = '([^']+)'|<script src="([^"]+)"/g)]
-    .map((match) => readFileSync(path.join(folder, match[1] ?? match[2]), 'utf8'));
-  const text = Buffer.from([...inline, ...loaded].join(''));
+  const scripts = [...page.matchAll(/<script>([\s\S]*?)<\/script>/g)].map((match) => match[1]);
+  const text = Buffer.from(scripts.join(''));
   return { raw: text.length, gzipped: gzipSync(text, { level: 9 }).length };
 }
 
