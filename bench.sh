@@ -11,5 +11,5 @@ build_preset bench
 build/bench/bench/bench_figures build/bench/src/interactive-rectangle build/bench/bench/bench_floor
 
 ensure_web_tests
-./package.sh web >/dev/null
-node bench/web/page_figures.mjs build/web/site
+site=$(./package.sh web)
+node bench/web/page_figures.mjs "$site"

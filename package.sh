@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds what a person downloads and installs:
-#   ./package.sh [deb]     the Debian package of a release build, in build/release/
-#   ./package.sh windows   a zip of the Windows program, in build/windows/
-#   ./package.sh web       the web page, in build/web/site/, and a zip of it in build/web/
-#   ./package.sh all       all three, copied into build/dist/ with their SHA256SUMS, and
-#                          the page's folder to serve as build/dist/site/
+#   ./package.sh [deb]     the Debian package of a release build
+#   ./package.sh windows   a zip of the Windows program
+#   ./package.sh web       the web page, as a folder to serve, and a zip of it
+#   ./package.sh all       all three, copied into one folder with their SHA256SUMS, and the
+#                          page's folder to serve as site/ beside them
+# Each prints where it put what it built; tools/artefacts.sh names the places.
 # Every timestamp in a download is the changelog's date (SOURCE_DATE_EPOCH), so the same
 # source gives the same bytes in any folder.
 set -euo pipefail
@@ -45,7 +46,8 @@ package_deb() {
         -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)"
     quietly cmake --build --preset release --parallel "$(nproc)"
     (cd build/release && quietly cpack -G DEB)
-    deb=$(ls build/release/interactive-rectangle_"$(project_version build/release)"_*.deb)
+    deb=$(artefact Deb "$(project_version build/release)")
+    [ -f "$deb" ] || { echo "package.sh: cpack made no $deb" >&2; exit 1; }
     echo "$deb"
 }
 
@@ -60,20 +62,19 @@ package_windows() {
     build_preset windows
     local version name stage
     version=$(project_version build/windows)
-    name=interactive-rectangle-$version-win64
+    windows_zip=$PWD/$(artefact WindowsZip "$version")
+    name=$(basename "$windows_zip" .zip)
     stage=$PWD/build/windows/package
-    windows_zip=$PWD/build/windows/$name.zip
     rm -rf "$stage"
     quietly cmake --install build/windows --prefix "$stage/install" --strip
     mkdir -p "$stage/$name"
     cp "$stage/install/bin/interactive-rectangle.exe" "$stage/$name/"
     # Windows' own editors read either line ending; CRLF suits its older ones too.
     sed 's/$/\r/' LICENSE >"$stage/$name/LICENSE.txt"
-    sed -e "s/@VERSION@/$version/" -e 's/$/\r/' packaging/windows/readme.txt \
-        >"$stage/$name/README.txt"
+    sed 's/$/\r/' build/windows/README.txt >"$stage/$name/README.txt"
     reproducible_zip "$stage" "$name" "$windows_zip"
     rm -rf "$stage"
-    echo "build/windows/$name.zip"
+    echo "${windows_zip#"$PWD"/}"
 }
 
 # The page, the program (WebAssembly inside its script) and the icon: a folder to serve as
@@ -82,20 +83,22 @@ package_web() {
     ensure_web_build
     release_epoch
     build_preset web
-    local site=build/web/site version name stage
+    local site version name stage
+    version=$(project_version build/web)
+    site=$(artefact WebSite "$version")
     rm -rf "$site"
     mkdir -p "$site"
     node web/seal_page.mjs web/index.html build/web/src/interactive-rectangle.js >"$site/index.html"
     cp packaging/interactive-rectangle.svg "$site/icon.svg"
-    version=$(project_version build/web)
-    name=interactive-rectangle-$version-web
+    web_zip=$PWD/$(artefact WebZip "$version")
+    name=$(basename "$web_zip" .zip)
     stage=$PWD/build/web/package
-    web_zip=$PWD/build/web/$name.zip
     rm -rf "$stage"
     mkdir -p "$stage"
     cp -r "$site" "$stage/$name"
     reproducible_zip "$stage" "$name" "$web_zip"
     rm -rf "$stage"
+    web_site=$site
     echo "$site"
 }
 
@@ -104,11 +107,12 @@ package_all() {
     package_deb >/dev/null
     package_windows >/dev/null
     package_web >/dev/null
-    local dist=build/dist
+    local dist
+    dist=$(artefact Dist)
     rm -rf "$dist"
     mkdir -p "$dist"
     cp "$deb" "$windows_zip" "$web_zip" "$dist/"
-    cp -r build/web/site "$dist/site"
+    cp -r "$web_site" "$dist/site"
     (cd "$dist" && sha256sum -- "$(basename "$deb")" "$(basename "$windows_zip")" \
         "$(basename "$web_zip")" >SHA256SUMS)
     echo "$dist"

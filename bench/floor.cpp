@@ -8,7 +8,7 @@
 
 namespace {
 
-using live::StartUpWindow;
+using live_program::StartUpWindow;
 
 float red = 1.0F;
 float green = 0.0F;

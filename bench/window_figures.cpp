@@ -20,15 +20,16 @@ using xdriver::Clock;
 using xdriver::milliseconds;
 
 constexpr milliseconds FineInterval{1};
-constexpr const char* Title = live::StartUpWindow.title;
+constexpr const char* Title = live_program::StartUpWindow.title;
 
 double msBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-bool showsModel(const xdriver::XClient& client, Window window, const live::SceneModel& model) {
+bool showsModel(const xdriver::XClient& client, Window window,
+                const live_program::SceneModel& model) {
     const auto image = xdriver::capture(client.display(), window);
-    return image && live::differences(*image, model).empty();
+    return image && live_program::differences(*image, model).empty();
 }
 
 }  // namespace
@@ -55,7 +56,7 @@ double WindowFigures::startUpMs(Subject subject) {
     if (!window) {
         throw std::runtime_error("no window from " + pathOf(subject));
     }
-    const live::SceneModel first;
+    const live_program::SceneModel first;
     if (!xdriver::waitUntil([&] { return showsModel(client_, *window, first); },
                             xdriver::DefaultTimeout, FineInterval)) {
         throw std::runtime_error("no correct first frame from " + pathOf(subject));
@@ -71,7 +72,7 @@ SessionFigures WindowFigures::session(Subject subject, int keyPresses, int dragM
         throw std::runtime_error("no window from " + pathOf(subject));
     }
     const Window window = *found;
-    live::SceneModel model;
+    live_program::SceneModel model;
     if (!xdriver::waitUntil([&] { return showsModel(client_, window, model); })) {
         throw std::runtime_error("no correct first frame from " + pathOf(subject));
     }
@@ -90,10 +91,10 @@ SessionFigures WindowFigures::session(Subject subject, int keyPresses, int dragM
         const bool green = press % 2 == 0;
         const KeySym key = green ? XK_g : XK_r;
         model.key(green ? 'g' : 'r');
-        const int seen = client_.redraws();
+        const int seen = client_.damageReports();
         const auto sent = Clock::now();
         client_.fakeKey(key, true);
-        const auto drawn = client_.waitForRedraw(seen, xdriver::DefaultTimeout);
+        const auto drawn = client_.waitForDamage(seen, xdriver::DefaultTimeout);
         client_.fakeKey(key, false);
         if (!drawn || !xdriver::waitUntil([&] { return showsModel(client_, window, model); })) {
             throw std::runtime_error("key press not shown by " + pathOf(subject));
@@ -104,12 +105,12 @@ SessionFigures WindowFigures::session(Subject subject, int keyPresses, int dragM
     // Drag: grab the square at its middle, then motions as fast as XTEST takes them around a
     // circle. Every step moves at least a pixel, so every one is an event.
     const xdriver::Geometry at = client_.geometry(window);
-    int seen = client_.redraws();
+    int seen = client_.damageReports();
     client_.fakeMotion(at.x + 75, at.y + 75);
     client_.fakeButton(1, true);
-    client_.waitForRedraw(seen, xdriver::DefaultTimeout);
-    live::SceneModel dragged = model;
-    dragged.button(testmodel::LeftButton, true, 75, 75);
+    client_.waitForDamage(seen, xdriver::DefaultTimeout);
+    live_program::SceneModel dragged = model;
+    dragged.button(scene_model::LeftButton, true, 75, 75);
     constexpr double Pi = 3.14159265358979323846;
     for (int step = 0; step < dragMotions; ++step) {
         const double angle = 2.5 * Pi * step / dragMotions;
@@ -121,8 +122,8 @@ SessionFigures WindowFigures::session(Subject subject, int keyPresses, int dragM
     const auto lastMotion = Clock::now();
     // The last frame: the one after which nothing more is drawn for a quarter of a second.
     auto lastFrame = lastMotion;
-    for (seen = client_.redraws();; seen = client_.redraws()) {
-        const auto frame = client_.waitForRedraw(seen, milliseconds{250});
+    for (seen = client_.damageReports();; seen = client_.damageReports()) {
+        const auto frame = client_.waitForDamage(seen, milliseconds{250});
         if (!frame) {
             break;
         }

@@ -1,6 +1,17 @@
 # Sourced by the scripts at the repository root: installing the Debian packages a build
-# needs (their lists are in tools/packages.sh), and building a preset quietly.
+# needs (their lists are in tools/packages.sh), building a preset quietly, and the paths of
+# the downloads (tools/artefacts.sh).
 . "$(dirname "${BASH_SOURCE[0]}")/packages.sh"
+
+# The path of the download NAME of tools/artefacts.sh (WebSite, WindowsZip, ...) for the
+# project's VERSION, from the source folder. In a subshell, so that the list's variables stay
+# in it.
+artefact() (
+    version=$2
+    architecture=$(dpkg --print-architecture)
+    . "$(dirname "${BASH_SOURCE[0]}")/artefacts.sh"
+    printf '%s\n' "${!1}"
+)
 
 # Emscripten needs Node.js. Some machines carry a Node.js of their own with its npm, which
 # Debian's npm package would conflict with: Debian's are installed only where none is.
@@ -16,11 +27,12 @@ ensure_web_build() {
     (cd web && npm ci --no-audit --no-fund >/dev/null)
 }
 
-# What the browser tests run with: Chromium, and their npm packages as the lockfile pins them.
+# What the page driver runs with (the browser tests and the page's figures): Chromium, and
+# its npm packages as the lockfile pins them.
 ensure_web_tests() {
     ensure_node
     ensure_packages "${WebTestPackages[@]}"
-    (cd tests/web && npm ci --no-audit --no-fund >/dev/null)
+    (cd harness/live_page && npm ci --no-audit --no-fund >/dev/null)
 }
 
 # Installs the named packages that are missing, with an `apt-get update` first (once a run),

@@ -4,24 +4,23 @@
 #   lint.sh tidy BUILD-DIR      clang-tidy with .clang-tidy, using BUILD-DIR's compile commands
 #   lint.sh cppcheck BUILD-DIR  cppcheck's warning, style, performance and portability
 #                               checks, on the files and include paths of those commands
-# tests/fakes is left out of the analysers: it defines GL's and GLUT's C functions with the
+# harness/gl_recorder is left out of the analysers: it defines GL's and GLUT's C functions with the
 # libraries' own signatures, which trips naming and style checks that do not apply to it.
 # cppcheck does not know Google Benchmark, whose State is iterated through a non-const
 # reference, so its constParameter finding is off for the benchmark functions.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. tools/packages.sh
 
 sources() {
     local folders=()
-    for folder in src tests bench; do
+    for folder in src harness tests bench tools; do
         [ -d "$folder" ] && folders+=("$folder")
     done
     # The browser tests' npm packages are not the project's sources.
     find "${folders[@]}" -name node_modules -prune -o \( -name '*.cpp' -o -name '*.h' \) -print |
         sort
 }
-analysed() { sources | grep -v '^tests/fakes/'; }
+analysed() { sources | grep -v '^harness/gl_recorder/'; }
 
 case "${1:-}" in
     format)
@@ -30,7 +29,7 @@ case "${1:-}" in
     tidy)
         build=${2:?the build folder with compile_commands.json}
         # Headers are checked through the files that include them (HeaderFilterRegex).
-        analysed | grep '\.cpp$' | xargs "run-clang-tidy-$ClangVersion" -quiet -p "$build" -j "$(nproc)" \
+        analysed | grep '\.cpp$' | xargs run-clang-tidy -quiet -p "$build" -j "$(nproc)" \
             >"$build/clang-tidy.log" 2>&1 || {
             grep -E -A4 'warning:|error:' "$build/clang-tidy.log" || cat "$build/clang-tidy.log"
             exit 1
@@ -41,7 +40,7 @@ case "${1:-}" in
         # as the compile commands give them, which are absolute.
         build=$(realpath "${2:?the build folder with compile_commands.json}")
         # Headers are analysed through the files that include them.
-        cppcheck --project="$build/compile_commands.json" -i "$PWD/tests/fakes/" \
+        cppcheck --project="$build/compile_commands.json" -i "$PWD/harness/gl_recorder/" \
             --library=googletest --library=posix \
             --enable=warning,style,performance,portability --error-exitcode=1 --inline-suppr \
             --quiet --suppress=missingIncludeSystem \

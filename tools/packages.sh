@@ -1,22 +1,22 @@
-# Sourced by tools/common.sh and tools/lint.sh: the Debian packages each kind of build and test
-# needs, and the clang version the fuzzer and the linters use. The one list of them.
-
-# clang, its fuzzer runtime and its linters, of one version.
-ClangVersion=14
+# Sourced by tools/common.sh: the Debian packages each kind of build and test needs. The one
+# list of them, but for the desktops', which are in their entries of
+# harness/live_program/desktops.ini. Where a release decides a version (clang), the release's
+# own default is named, not a number.
 
 # The program alone (the release preset).
 BuildPackages=(cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri)
-# Everything under tests/ and bench/ as well (the test and bench presets), the X server the
-# end-to-end tests start, and setxkbmap for their keyboard layouts.
+# The harness, the suites and the benchmark as well (the test and bench presets), the X server
+# the end-to-end tests start, and setxkbmap for their keyboard layouts.
 HarnessPackages=("${BuildPackages[@]}" libx11-dev libxtst-dev libxdamage-dev libxres-dev
     libgtest-dev libbenchmark-dev xvfb x11-xkb-utils)
-# The desktops the end-to-end suite also runs on: openbox, and weston with Xwayland.
-DesktopPackages=(openbox weston xwayland)
+# The desktops the end-to-end suite also runs on, from their entries' "packages" lines.
+mapfile -t DesktopPackages < <(sed -n 's/^packages *= *//p' \
+    "$(dirname "${BASH_SOURCE[0]}")/../harness/live_program/desktops.ini" | tr ' ' '\n' |
+    sed '/^$/d')
 # The Windows program: the cross-compiler, what builds freeglut from Debian's source package
-# (apt-get source unpacks with dpkg-source), what renders its icon, and zip. Wine runs it in
-# the tests, and wrestool (icoutils) reads its resources.
+# (apt-get source unpacks with dpkg-source), what renders its icon, and zip; wrestool
+# (icoutils) reads its resources in the tests, and wine (a desktop) runs it.
 WindowsBuildPackages=(cmake make g++-mingw-w64-x86-64-posix dpkg-dev librsvg2-bin icoutils zip)
-WindowsTestPackages=("${WindowsBuildPackages[@]}" wine wine64)
 # Debian's Node.js and npm, where the machine has no Node.js of its own (see ensure_node in
 # tools/common.sh): emscripten and the browser tests run on it.
 NodePackages=(nodejs npm)
@@ -29,9 +29,9 @@ DebBuildPackages=("${BuildPackages[@]}" dpkg-dev file)
 # man, the desktop entry's and AppStream's validators and AppStream's catalog generator.
 DebCheckPackages=("${DebBuildPackages[@]}" desktop-file-utils lintian blhc devscripts man-db
     appstream appstream-compose)
-# valgrind for the memcheck test; clang with its sanitizer and fuzzer runtimes for the fuzz
-# preset; the formatter and the analysers for the lint tests.
-AnalysisPackages=(valgrind clang "libclang-rt-$ClangVersion-dev" "libfuzzer-$ClangVersion-dev"
-    clang-format clang-tidy cppcheck)
+# valgrind for the memcheck test; the release's clang with its sanitizer and fuzzer runtimes
+# (libclang-rt-dev follows the release's default clang) for the fuzz preset; the formatter and
+# the analysers for the lint tests.
+AnalysisPackages=(valgrind clang libclang-rt-dev clang-format clang-tidy cppcheck)
 # tools/screenshots.sh converts the captured pictures to PNG.
 ScreenshotPackages=(imagemagick)

@@ -8,13 +8,14 @@ import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
-// The browser tests' packages and helpers: one lockfile pins what both use.
-import lighthouse from '../../tests/web/node_modules/lighthouse/core/index.js';
-import { launchBrowser, serve } from '../../tests/web/live_page.mjs';
+// The page driver the page tests use too, with its packages: one lockfile pins them.
+import { lighthouse } from '../../harness/live_page/lighthouse.mjs';
+import { launchBrowser, serve } from '../../harness/live_page/live_page.mjs';
 
 const Loads = Number(process.env.RECT_WEB_LOADS ?? 10);
 const Keys = 20;
-const site = path.resolve(process.argv[2] ?? 'build/web/site');
+if (process.argv.length !== 3) throw new Error('usage: node page_figures.mjs SITE_FOLDER');
+const site = path.resolve(process.argv[2]);
 const floorFolder = path.dirname(fileURLToPath(import.meta.url));
 
 // Watches the canvas from the page's start: every animation frame, reads a pixel inside the

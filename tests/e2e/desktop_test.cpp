@@ -10,12 +10,12 @@ namespace {
 
 using DesktopTest = ProgramTest;
 
-const live::DesktopTraits& desktop() {
-    return live::Desktop::chosen();
+const live_program::DesktopTraits& desktop() {
+    return live_program::Desktop::chosen();
 }
 
 // The square moved and recoloured, so that a picture left over from the start would show.
-void leaveTheSquareChanged(live::LiveProgram& app) {
+void leaveTheSquareChanged(live_program::LiveProgram& app) {
     app.typeKey(XK_g);
     app.drag(75, 75, 190, 150, 3);
 }
@@ -43,32 +43,30 @@ TEST_F(DesktopTest, CoveredThenUncoveredWindowShowsTheWholePictureAgain) {
         return app->client.isViewable(cover) && over.x <= at.x && over.y <= at.y &&
                over.x + over.width >= at.x + at.width && over.y + over.height >= at.y + at.height;
     })) << "the cover was not put over the window";
-    const int before = app->redraws();
+    const int before = app->damageReports();
     app->client.destroyWindow(cover);
 
     EXPECT_MODEL_PICTURE();
-    if (desktop().exposesWhenUncovered) {
-        EXPECT_GT(app->redraws(), before) << "uncovered, yet not redrawn";
+    if (desktop().can(live_program::Ability::ExposeWhenUncovered)) {
+        EXPECT_GT(app->damageReports(), before) << "uncovered, yet not redrawn";
     }
 }
 
 TEST_F(DesktopTest, IconifiedAndRestoredWindowShowsThePictureAgain) {
-    if (!desktop().iconifies) {
-        GTEST_SKIP() << desktop().name << " does not iconify windows";
-    }
+    SKIP_UNLESS_THE_DESKTOP_CAN(live_program::Ability::Iconify);
     leaveTheSquareChanged(*app);
     EXPECT_MODEL_PICTURE();
 
     app->client.requestIconify(app->window);
     ASSERT_TRUE(xdriver::waitUntil([&] { return !app->client.isViewable(app->window); }))
         << "not iconified";
-    const int before = app->redraws();
+    const int before = app->damageReports();
     // Restored as a taskbar does it: the window activated.
     app->client.requestActivate(app->window);
     ASSERT_TRUE(xdriver::waitUntil([&] { return app->client.isViewable(app->window); }))
         << "not restored";
     EXPECT_MODEL_PICTURE();
-    EXPECT_GT(app->redraws(), before) << "restored, yet not redrawn";
+    EXPECT_GT(app->damageReports(), before) << "restored, yet not redrawn";
 
     ASSERT_TRUE(app->waitForFocus());
     app->typeKey(XK_b);
@@ -76,9 +74,7 @@ TEST_F(DesktopTest, IconifiedAndRestoredWindowShowsThePictureAgain) {
 }
 
 TEST_F(DesktopTest, PressInTheSquareOfAnUnfocusedWindowFocusesItAndStartsTheDrag) {
-    if (!desktop().focusesOnClick) {
-        GTEST_SKIP() << desktop().name << " gives no focus on a click";
-    }
+    SKIP_UNLESS_THE_DESKTOP_CAN(live_program::Ability::FocusOnClick);
     // Another window beside the program's, which takes the focus as it appears. (A click on
     // it first would do as well, but openbox then sometimes keeps to itself a press that
     // follows at once on another window: a matter between it and a very fast hand.)
@@ -100,16 +96,15 @@ TEST_F(DesktopTest, PressInTheSquareOfAnUnfocusedWindowFocusesItAndStartsTheDrag
 }
 
 TEST_F(DesktopTest, WindowManagerReplacedKilledAndRestartedLeavesPictureAndInputWorking) {
-    const live::WindowManagerChange changes[] = {live::WindowManagerChange::Replaced,
-                                                 live::WindowManagerChange::Killed,
-                                                 live::WindowManagerChange::Restarted};
+    SKIP_UNLESS_THE_DESKTOP_CAN(live_program::Ability::ChangeWindowManager);
+    const live_program::WindowManagerChange changes[] = {
+        live_program::WindowManagerChange::Replaced, live_program::WindowManagerChange::Killed,
+        live_program::WindowManagerChange::Restarted};
     const KeySym colours[] = {XK_g, XK_b, XK_r};
     leaveTheSquareChanged(*app);
     for (std::size_t i = 0; i < std::size(changes); ++i) {
-        SCOPED_TRACE(testing::Message() << "window manager " << live::describe(changes[i]));
-        if (!app->desktop->changeWindowManager(changes[i])) {
-            GTEST_SKIP() << desktop().name << " has no window manager to replace";
-        }
+        SCOPED_TRACE(testing::Message() << "window manager " << live_program::describe(changes[i]));
+        app->desktop->changeWindowManager(changes[i]);
         app->waitForWindowToSettle();
         EXPECT_MODEL_PICTURE();
 

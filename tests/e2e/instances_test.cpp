@@ -25,7 +25,7 @@ ServerLoad loadOf(xdriver::XClient& server) {
     return {server.clientPids().size(), server.resourceTotal()};
 }
 
-void closeAndExpectCleanEnd(live::LiveProgram& app) {
+void closeAndExpectCleanEnd(live_program::LiveProgram& app) {
     app.close(app.desktop->traits().closeWays.front());
     const auto status = app.program.waitForExit();
     ASSERT_TRUE(status) << "still running after the window was closed";
@@ -35,8 +35,8 @@ void closeAndExpectCleanEnd(live::LiveProgram& app) {
 
 TEST(Instances, StartedAndClosedTwentyTimesLeaveNothingBehind) {
     SKIP_UNLESS_THE_PROGRAM_CAN_RUN();
-    live::LaunchOptions options;
-    options.desktop = live::Desktop::start();
+    live_program::LaunchOptions options;
+    options.desktop = live_program::Desktop::start();
     xdriver::XClient server(options.desktop->programDisplay());
     // After the first run: a desktop may start helpers of its own for the first window (wine
     // its desktop process), which stay; every later run must leave the server as it found it.
@@ -46,7 +46,7 @@ TEST(Instances, StartedAndClosedTwentyTimesLeaveNothingBehind) {
         long pid = 0;
         std::vector<pid_t> left;
         {
-            live::LiveProgram app(options);
+            live_program::LiveProgram app(options);
             pid = app.program.pid();
             closeAndExpectCleanEnd(app);
             left = app.processesLeft();
@@ -78,11 +78,11 @@ TEST(Instances, StartedAndClosedTwentyTimesLeaveNothingBehind) {
 
 TEST(Instances, TwoAtOnceEachAnswerTheirOwnInputAndOutliveEachOther) {
     SKIP_UNLESS_THE_PROGRAM_CAN_RUN();
-    live::LaunchOptions options;
-    options.desktop = live::Desktop::start();
-    live::LiveProgram first(options);
+    live_program::LaunchOptions options;
+    options.desktop = live_program::Desktop::start();
+    live_program::LiveProgram first(options);
     options.otherWindows = {first.window};
-    live::LiveProgram second(options);
+    live_program::LiveProgram second(options);
     // The second opens right over the first; a person moves it aside to see both.
     second.moveWindowBy(460, 0);
     EXPECT_EQ(first.waitForModelPicture(), "");

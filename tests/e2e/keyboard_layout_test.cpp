@@ -48,18 +48,16 @@ const Layout Layouts[] = {
 
 TEST(KeyboardLayout, ColourChangesExactlyWhenTheKeyTypesRGOrB) {
     SKIP_UNLESS_THE_PROGRAM_CAN_RUN();
+    SKIP_UNLESS_THE_DESKTOP_CAN(live_program::Ability::SetKeyboardLayout);
     for (const Layout& layout : Layouts) {
         SCOPED_TRACE(testing::Message() << layout.layout << " " << layout.variant
                                         << (layout.capsLock ? " with Caps Lock" : "")
                                         << (layout.lockedGroup != 0 ? ", second group" : ""));
-        live::LaunchOptions options;
-        options.desktop = live::Desktop::start();
+        live_program::LaunchOptions options;
+        options.desktop = live_program::Desktop::start();
         // Before the program starts, as a person's layout is (wine reads it at start-up).
-        if (!options.desktop->setKeyboardLayout(layout.layout, layout.variant)) {
-            GTEST_SKIP() << options.desktop->traits().name
-                         << " takes its keyboard layout from its own configuration";
-        }
-        live::LiveProgram app(options);
+        options.desktop->setKeyboardLayout(layout.layout, layout.variant);
+        live_program::LiveProgram app(options);
         if (layout.lockedGroup != 0) {
             app.input.lockKeyboardGroup(layout.lockedGroup);
         }

@@ -17,7 +17,7 @@ TEST(Memcheck, ShortSessionHasNoMemoryErrors) {
         GTEST_SKIP() << "valgrind is not installed (./test.sh installs it)";
     }
     const std::string log = ::testing::TempDir() + "memcheck-" + std::to_string(getpid()) + ".log";
-    live::LaunchOptions options;
+    live_program::LaunchOptions options;
     options.launcher = {"valgrind",
                         "--tool=memcheck",
                         "--error-exitcode=99",
@@ -26,7 +26,7 @@ TEST(Memcheck, ShortSessionHasNoMemoryErrors) {
                         "--log-file=" + log};
     // Everything runs some fifty times slower under memcheck.
     options.timeout = xdriver::milliseconds(60000);
-    live::LiveProgram app(options);
+    live_program::LiveProgram app(options);
 
     app.typeKey(XK_g);
     app.typeKey(XK_x);

@@ -1,20 +1,49 @@
 // What every end-to-end test shares: a fresh program on a fresh desktop for each test, which
-// afterwards must still be running and must have printed nothing; the window start-up must
-// give; and the two kinds of check, kept apart: the program judged by its pixels and redraws,
-// and the tests' own model checked only as a precondition of the scenario.
+// afterwards must still be running and must have printed nothing; where and how the window
+// must open; skipping what the desktop cannot do, with its reason; the evidence each test
+// keeps when it fails; and the two kinds of check, kept apart: the program judged by its
+// pixels and damage, and the tests' own model checked only as a precondition of the scenario.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
+#include <string>
 
+#include "evidence.h"
 #include "live_program.h"
+
+// Each test keeps its evidence (the helpers' logs, a failed check's pictures) in a folder named
+// as ctest names it: RECT_TEST_PREFIX, which ctest sets, then the test's own name. The folder
+// goes when the test passes.
+class KeepEvidenceOfFailures : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo& test) override {
+        const char* prefix = std::getenv("RECT_TEST_PREFIX");
+        live_program::evidence::begin((prefix != nullptr ? prefix : "") +
+                                      std::string(test.test_suite_name()) + "." + test.name());
+    }
+    void OnTestEnd(const ::testing::TestInfo& test) override {
+        live_program::evidence::end(test.result()->Failed());
+    }
+};
+
+inline const bool keepingEvidenceOfFailures = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new KeepEvidenceOfFailures);
+    return true;
+}();
 
 // Where the program or its desktop is missing (not built, not installed), the test reports
 // skipped with what supplies it, so that the summary shows what did not run.
-#define SKIP_UNLESS_THE_PROGRAM_CAN_RUN()                   \
-    if (const auto missing = live::missingPiece(); missing) \
+#define SKIP_UNLESS_THE_PROGRAM_CAN_RUN()                           \
+    if (const auto missing = live_program::missingPiece(); missing) \
     GTEST_SKIP() << *missing
+
+// Where the chosen desktop cannot do what the test needs, the test reports skipped with the
+// reason desktops.ini gives.
+#define SKIP_UNLESS_THE_DESKTOP_CAN(ability)                                          \
+    if (const auto lacking = live_program::Desktop::chosen().lacks(ability); lacking) \
+    GTEST_SKIP() << live_program::Desktop::chosen().name << ": " << *lacking
 
 // The window shows what the model expects, within LiveProgram's timeout: the check of the
 // program.
@@ -22,18 +51,18 @@
 
 // A check of the tests' own model, not of the program: that the scenario went as the test
 // means it to (the press picked the shape, the drag ended where it was planned to). What the
-// program did is judged by its pixels and redraws alone.
+// program did is judged by its pixels and damage alone.
 #define ASSERT_SCENARIO(condition) \
     ASSERT_TRUE(condition) << "the scenario went otherwise than the test means: " #condition
 
 // Where and how the program's window opens, whatever the command line: at its start-up
 // corner, or inside a frame whose outer corner is there.
-inline void expectStartUpWindow(live::LiveProgram& app) {
-    EXPECT_EQ(app.client.title(app.window), live::StartUpWindow.title);
+inline void expectStartUpWindow(live_program::LiveProgram& app) {
+    EXPECT_EQ(app.client.title(app.window), live_program::StartUpWindow.title);
     EXPECT_EQ(app.geometry.x, app.expectedOrigin.x);
     EXPECT_EQ(app.geometry.y, app.expectedOrigin.y);
-    EXPECT_EQ(app.geometry.width, live::StartUpWindow.width);
-    EXPECT_EQ(app.geometry.height, live::StartUpWindow.height);
+    EXPECT_EQ(app.geometry.width, live_program::StartUpWindow.width);
+    EXPECT_EQ(app.geometry.height, live_program::StartUpWindow.height);
 }
 
 // The program prints nothing, whatever happens.
@@ -56,5 +85,5 @@ class ProgramTest : public ::testing::Test {
         }
     }
 
-    std::optional<live::LiveProgram> app;
+    std::optional<live_program::LiveProgram> app;
 };

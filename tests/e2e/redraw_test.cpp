@@ -10,14 +10,12 @@ namespace {
 using RedrawTest = ProgramTest;
 
 TEST_F(RedrawTest, EachHandledEventRedrawsOnceEvenWhenNothingChanges) {
-    if (!app->desktop->traits().countsFrames) {
-        GTEST_SKIP() << "frames cannot be counted by damage on " << app->desktop->traits().name;
-    }
-    const int start = app->redraws();
+    SKIP_UNLESS_THE_DESKTOP_CAN(live_program::Ability::CountFrames);
+    const int start = app->damageReports();
     int handled = 0;
     const auto expectOneMore = [&](const char* what) {
         ++handled;
-        EXPECT_EQ(app->redraws(), start + handled) << what;
+        EXPECT_EQ(app->damageReports(), start + handled) << what;
     };
 
     app->typeKey(XK_q);
@@ -37,7 +35,7 @@ TEST_F(RedrawTest, EachHandledEventRedrawsOnceEvenWhenNothingChanges) {
     app->typeKey(XK_g);
     ++handled;
     EXPECT_MODEL_PICTURE();
-    EXPECT_EQ(app->redraws(), start + handled);
+    EXPECT_EQ(app->damageReports(), start + handled);
 }
 
 }  // namespace

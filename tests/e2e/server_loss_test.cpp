@@ -45,7 +45,7 @@ TEST(ServerLoss, ProgramEndsQuietlyWithNonZeroStatusWithoutSpinning) {
     const Moment moments[] = {{"idle", false}, {"during a drag", true}};
     for (const Moment& moment : moments) {
         SCOPED_TRACE(testing::Message() << "server killed " << moment.name);
-        live::LiveProgram app;
+        live_program::LiveProgram app;
         if (moment.dragging) {
             app.moveTo(75, 75);
             app.press(Button1);

@@ -7,7 +7,7 @@ namespace {
 TEST(Smoke, OpensItsWindowAndShowsTheRedSquareOnBlue) {
     SKIP_UNLESS_THE_PROGRAM_CAN_RUN();
     // Throws, failing the test, unless the window appears and its first frame is right.
-    live::LiveProgram app;
+    live_program::LiveProgram app;
     expectStartUpWindow(app);
     EXPECT_EQ(app.waitForModelPicture(), "");
     EXPECT_TRUE(app.program.running());

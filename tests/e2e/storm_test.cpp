@@ -34,6 +34,10 @@ TEST_F(StormTest, TwentyThousandRandomEventsLeaveItUpQuietAndWhereTheModelSays) 
     const auto residentBefore = xdriver::processStatusKiB(app->program.pid(), "VmRSS");
     ASSERT_TRUE(residentBefore);
 
+    // The screen's edges, in window coordinates, which the pointer does not pass.
+    const xdriver::Geometry screen = app->screen();
+    const int right = screen.x + screen.width - 1;
+    const int bottom = screen.y + screen.height - 1;
     app->setPaced(false);
     const auto start = std::chrono::steady_clock::now();
     int sent = 0;
@@ -67,12 +71,12 @@ TEST_F(StormTest, TwentyThousandRandomEventsLeaveItUpQuietAndWhereTheModelSays) 
             // Mostly around the shape and the window, sometimes anywhere on the screen.
             const int where = pick(0, 9);
             const int x = where < 5   ? app->model.left + pick(-10, 60)
-                          : where < 8 ? pick(-20, 420)
-                                      : pick(-50, 973);
+                          : where < 8 ? pick(-20, app->geometry.width + 20)
+                                      : pick(screen.x, right);
             const int y = where < 5   ? app->model.top + pick(-10, 60)
-                          : where < 8 ? pick(-20, 320)
-                                      : pick(-100, 667);
-            app->moveTo(std::clamp(x, -50, 973), std::clamp(y, -100, 667));
+                          : where < 8 ? pick(-20, app->geometry.height + 20)
+                                      : pick(screen.y, bottom);
+            app->moveTo(std::clamp(x, screen.x, right), std::clamp(y, screen.y, bottom));
             sent += 1;
         }
         if (app->model.diamond && diamondAfter == 0) {

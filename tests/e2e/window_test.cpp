@@ -20,9 +20,9 @@ TEST(Window, CommandLineLeavesWindowAndBehaviourUnchanged) {
     for (const auto& args : commandLines) {
         SCOPED_TRACE(testing::Message() << "with " << args.size() << " arguments"
                                         << (args.empty() ? "" : ", first " + args.front()));
-        live::LaunchOptions options;
+        live_program::LaunchOptions options;
         options.args = args;
-        live::LiveProgram app(options);
+        live_program::LiveProgram app(options);
         expectStartUpWindow(app);
         app.typeKey(XK_g);
         app.drag(75, 75, 120, 140, 3);
@@ -34,9 +34,9 @@ TEST(Window, CommandLineLeavesWindowAndBehaviourUnchanged) {
 
 TEST(Window, ClosingTheWindowEndsTheProcessWithStatusZero) {
     SKIP_UNLESS_THE_PROGRAM_CAN_RUN();
-    for (const live::CloseWay way : live::Desktop::chosen().closeWays) {
-        SCOPED_TRACE(testing::Message() << "closed by " << live::describe(way));
-        live::LiveProgram app;
+    for (const live_program::CloseWay way : live_program::Desktop::chosen().closeWays) {
+        SCOPED_TRACE(testing::Message() << "closed by " << live_program::describe(way));
+        live_program::LiveProgram app;
         app.close(way);
         const auto status = app.program.waitForExit();
         ASSERT_TRUE(status) << "still running after the window was closed";
@@ -48,11 +48,8 @@ TEST(Window, ClosingTheWindowEndsTheProcessWithStatusZero) {
 
 TEST(Window, WithoutADisplayOnlyGlutSpeaksAndTheExitStatusIsNonZero) {
     SKIP_UNLESS_THE_PROGRAM_CAN_RUN();
-    if (!live::Desktop::chosen().failsWithoutDisplay) {
-        GTEST_SKIP() << "the program does not fail for want of a display on "
-                     << live::Desktop::chosen().name;
-    }
-    xdriver::ProgramProcess program({live::programPath(), {}, std::nullopt});
+    SKIP_UNLESS_THE_DESKTOP_CAN(live_program::Ability::FailWithoutDisplay);
+    xdriver::ProgramProcess program({live_program::programPath(), {}, std::nullopt});
     const auto status = program.waitForExit();
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFEXITED(*status));

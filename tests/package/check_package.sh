@@ -8,6 +8,7 @@
 # Usage: check_package.sh SOURCE-DIR PROJECT-VERSION E2E-TESTS
 set -euo pipefail
 source=$1 version=$2 e2e=$3
+. "$source/tools/common.sh"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -25,17 +26,17 @@ for copy in one two-in-another-folder; do
     fi
     "$scratch/$copy/package.sh" all >/dev/null
 done
-dist=$scratch/one/build/dist
+dist=$scratch/one/$(artefact Dist)
 ls -l "$dist"
-diff -r "$dist" "$scratch/two-in-another-folder/build/dist" ||
+diff -r "$dist" "$scratch/two-in-another-folder/$(artefact Dist)" ||
     fail "two builds of the same source in two folders differ"
 (cd "$dist" && sha256sum -c SHA256SUMS) || fail "SHA256SUMS does not match the downloads"
-for download in "interactive-rectangle_${version}_amd64.deb" \
-    "interactive-rectangle-$version-win64.zip" "interactive-rectangle-$version-web.zip" \
-    site/index.html; do
-    [ -s "$dist/$download" ] || fail "build/dist has no $download"
+for download in Deb WindowsZip WebZip; do
+    name=$(basename "$(artefact "$download" "$version")")
+    [ -s "$dist/$name" ] || fail "$(artefact Dist) has no $name"
 done
-deb=$dist/interactive-rectangle_${version}_amd64.deb
+[ -s "$dist/site/index.html" ] || fail "$(artefact Dist) has no site/index.html"
+deb=$dist/$(basename "$(artefact Deb "$version")")
 
 info=$(dpkg-deb -I "$deb")
 echo "$info"

@@ -16,7 +16,7 @@ namespace property {
 
 namespace {
 
-bool operator==(const testmodel::ShapeColour& a, const testmodel::ShapeColour& b) {
+bool operator==(const scene_model::ShapeColour& a, const scene_model::ShapeColour& b) {
     return a.red == b.red && a.green == b.green && a.blue == b.blue;
 }
 
@@ -24,17 +24,17 @@ bool whole(float value) {
     return std::floor(value) == value;
 }
 
-std::string describeModel(const testmodel::SceneModel& m) {
+std::string describeModel(const scene_model::SceneModel& m) {
     std::ostringstream text;
     text << "colour (" << m.colour.red << "," << m.colour.green << "," << m.colour.blue
-         << ") bounds (" << m.left << "," << m.top << ")-(" << m.left + testmodel::SceneModel::Size
-         << "," << m.top + testmodel::SceneModel::Size << ") "
-         << (m.diamond ? "Diamond" : "Rectangle") << (m.dragging ? " dragging" : "");
+         << ") bounds (" << m.left << "," << m.top << ")-("
+         << m.left + scene_model::SceneModel::Size << "," << m.top + scene_model::SceneModel::Size
+         << ") " << (m.diamond ? "Diamond" : "Rectangle") << (m.dragging ? " dragging" : "");
     return text.str();
 }
 
 // The frame the model implies, as the fake records it.
-std::vector<gl_recorder::Call> expectedFrame(const testmodel::SceneModel& m) {
+std::vector<gl_recorder::Call> expectedFrame(const scene_model::SceneModel& m) {
     using gl_recorder::Function;
     std::vector<gl_recorder::Call> frame{
         {Function::Clear, {GL_COLOR_BUFFER_BIT, 0.0, 0.0}},
@@ -42,7 +42,8 @@ std::vector<gl_recorder::Call> expectedFrame(const testmodel::SceneModel& m) {
         {Function::Begin, {GL_POLYGON, 0.0, 0.0}}};
     const auto corners = m.corners();
     std::transform(
-        corners.begin(), corners.end(), std::back_inserter(frame), [](const testmodel::Corner& c) {
+        corners.begin(), corners.end(), std::back_inserter(frame),
+        [](const scene_model::Corner& c) {
             return gl_recorder::Call{Function::Vertex2i, {double(c.x), double(c.y), 0.0}};
         });
     frame.insert(frame.end(), {{Function::End, {}}, {Function::Flush, {}}});
@@ -68,7 +69,7 @@ std::string describe(const Event& e) {
     return text.str();
 }
 
-void applyToModel(testmodel::SceneModel& model, const Event& e) {
+void applyToModel(scene_model::SceneModel& model, const Event& e) {
     switch (e.kind) {
         case Event::Kind::Key:
             model.key(e.key);
@@ -114,10 +115,10 @@ std::optional<std::string> Checker::step(const Event& e) {
     if (before.shapeMode == ShapeMode::Diamond && s.shapeMode != ShapeMode::Diamond) {
         return "the diamond turned back into a rectangle";
     }
-    const testmodel::ShapeColour colour{s.red, s.green, s.blue};
-    if (!(colour == testmodel::ShapeColour{1.0F, 0.0F, 0.0F} ||
-          colour == testmodel::ShapeColour{0.0F, 1.0F, 0.0F} ||
-          colour == testmodel::ShapeColour{0.0F, 0.0F, 0.5F})) {
+    const scene_model::ShapeColour colour{s.red, s.green, s.blue};
+    if (!(colour == scene_model::ShapeColour{1.0F, 0.0F, 0.0F} ||
+          colour == scene_model::ShapeColour{0.0F, 1.0F, 0.0F} ||
+          colour == scene_model::ShapeColour{0.0F, 0.0F, 0.5F})) {
         return "the colour is none of the key colours: " + describe(s);
     }
     if (!before.dragging && s.dragging) {
@@ -187,7 +188,7 @@ std::vector<Event> shrink(std::vector<Event> events) {
 }
 
 std::optional<Event> decode(const std::uint8_t* bytes, std::size_t size,
-                            const testmodel::SceneModel& model) {
+                            const scene_model::SceneModel& model) {
     if (size < EncodedEventSize) {
         return std::nullopt;
     }

@@ -27,7 +27,7 @@ struct Event {
 std::string describe(const Event& event);
 
 // What the event does to the model, which knows nothing of the program's code.
-void applyToModel(testmodel::SceneModel& model, const Event& event);
+void applyToModel(scene_model::SceneModel& model, const Event& event);
 
 class Checker {
   public:
@@ -37,10 +37,10 @@ class Checker {
     // Empty when every invariant held after the event; otherwise what broke.
     std::optional<std::string> step(const Event& event);
 
-    const testmodel::SceneModel& model() const { return model_; }
+    const scene_model::SceneModel& model() const { return model_; }
 
   private:
-    testmodel::SceneModel model_;
+    scene_model::SceneModel model_;
 };
 
 struct Failure {
@@ -58,7 +58,7 @@ std::vector<Event> shrink(std::vector<Event> events);
 // Reads bytes as events, six to an event, for the fuzzer. A flag bit places the pointer
 // relative to the shape's current bounds in `model`, so presses inside it are easy to reach.
 std::optional<Event> decode(const std::uint8_t* bytes, std::size_t size,
-                            const testmodel::SceneModel& model);
+                            const scene_model::SceneModel& model);
 inline constexpr std::size_t EncodedEventSize = 6;
 
 }  // namespace property

@@ -27,7 +27,7 @@ class EventSource {
   public:
     explicit EventSource(std::uint64_t seed) : random_(seed) {}
 
-    Event next(const testmodel::SceneModel& model) {
+    Event next(const scene_model::SceneModel& model) {
         Event e;
         const int kind = pick(0, 9);
         e.kind = kind < 2 ? Event::Kind::Key : kind < 5 ? Event::Kind::Button : Event::Kind::Motion;
@@ -71,7 +71,7 @@ TEST(Property, RandomInputKeepsEveryInvariantAndAgreesWithTheModel) {
     for (int sequence = 0; sequence < Sequences; ++sequence) {
         // Generated against the model so positions can aim at the shape, then replayed whole.
         std::vector<Event> events;
-        testmodel::SceneModel aim;
+        scene_model::SceneModel aim;
         for (int i = 0; i < EventsPerSequence; ++i) {
             events.push_back(source.next(aim));
             property::applyToModel(aim, events.back());

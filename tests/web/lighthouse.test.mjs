@@ -3,9 +3,8 @@
 // benchmark (./bench.sh), not a test: it depends on how busy the machine is.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import lighthouse from 'lighthouse';
-import desktop from 'lighthouse/core/config/desktop-config.js';
-import { useSite } from './live_page.mjs';
+import { desktopConfig as desktop, lighthouse } from '../../harness/live_page/lighthouse.mjs';
+import { useSite } from '../../harness/live_page/live_page.mjs';
 
 const site = useSite();
 const Categories = ['accessibility', 'best-practices', 'seo'];

@@ -3,8 +3,8 @@
 // site folder (./package.sh web writes build/web/site).
 import assert from 'node:assert/strict';
 import { afterEach, beforeEach, test } from 'node:test';
-import { LivePage, useSite } from './live_page.mjs';
-import { Canvas } from './scene_model.mjs';
+import { LivePage, useSite } from '../../harness/live_page/live_page.mjs';
+import { Canvas } from '../../harness/live_page/scene_model.mjs';
 
 const site = useSite();
 let app;

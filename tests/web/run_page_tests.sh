@@ -9,8 +9,5 @@ skip() { echo "SKIPPED: $*"; exit 77; }
 [ -f "${RECT_WEB_SITE:?names the built site folder}/index.html" ] ||
     skip "no page in $RECT_WEB_SITE (./package.sh web builds it)"
 command -v node >/dev/null || skip "Node.js is not installed (./test.sh installs it)"
-[ -x "${RECT_CHROMIUM:-/usr/bin/chromium}" ] || skip "Chromium is not installed (./test.sh installs it)"
-for package in puppeteer-core pngjs lighthouse; do
-    [ -d "node_modules/$package" ] || skip "the tests' npm packages are missing (./test.sh installs them)"
-done
+node ../../harness/live_page/missing_piece.mjs
 exec node --test --test-concurrency=1 "$@"

@@ -2,8 +2,8 @@
 // it, through a reset of the graphics, and under its own content security policy.
 import assert from 'node:assert/strict';
 import { afterEach, test } from 'node:test';
-import { LivePage, Phone, launchBrowser, serve, useSite } from './live_page.mjs';
-import { Canvas } from './scene_model.mjs';
+import { LivePage, Phone, launchBrowser, serve, useSite } from '../../harness/live_page/live_page.mjs';
+import { Canvas } from '../../harness/live_page/scene_model.mjs';
 
 const site = useSite();
 const opened = [];

@@ -6,9 +6,11 @@
 # through freeglut's exit hooks: main calls __glutInitWithExit and __glutCreateWindowWithExit,
 # never glutInit or glutCreateWindow, handing both the C library's exit, a jump through
 # msvcrt.dll's own; the program brings no exit of its own.
-# Usage: check_exe.sh EXE VERSION (skipped, exit 77, when the .exe or a tool is missing)
+# Usage: check_exe.sh EXE VERSION PRODUCT-NAME COPYRIGHT-LINE (CMake's; skipped, exit 77, when
+# the .exe or a tool is missing)
 set -euo pipefail
-exe=$1 version=$2 objdump=x86_64-w64-mingw32-objdump nm=x86_64-w64-mingw32-nm
+exe=$1 version=$2 product=$3 copyright=$4
+objdump=x86_64-w64-mingw32-objdump nm=x86_64-w64-mingw32-nm
 fail() { echo "FAIL: $*"; exit 1; }
 skip() { echo "SKIPPED: $*"; exit 77; }
 
@@ -81,9 +83,8 @@ row "the manifest: no DPI awareness" no_dpi_awareness
 row "file version $version" test "$(version_string FileVersion)" = "$version"
 row "product version $version" test "$(version_string ProductVersion)" = "$version"
 row "fixed file version $version" test "$(fixed_version)" = "$version"
-row "product name" test "$(version_string ProductName)" = "Interactive Rectangle Program"
-row "the licence's copyright line" test "$(version_string LegalCopyright)" = \
-    "$(grep -m1 '^Copyright (c) ' "$(dirname "$0")/../../LICENSE")"
+row "product name" test "$(version_string ProductName)" = "$product"
+row "the licence's copyright line" test "$(version_string LegalCopyright)" = "$copyright"
 row "original file name" test "$(version_string OriginalFilename)" = interactive-rectangle.exe
 [ "$failed" -eq 0 ] || fail "the .exe lacks what the table says"
 

@@ -3,9 +3,8 @@
 // a window's icon on to X as _NET_WM_ICON. A program without that resource would show
 // Windows' (wine's) own.
 #include <X11/Xatom.h>
-#include <gtest/gtest.h>
 
-#include "live_program.h"
+#include "program_fixture.h"
 
 namespace {
 
@@ -73,10 +72,8 @@ bool matches(const Argb& c, Expect expect) {
 }
 
 TEST(WindowIcon, IsTheProjectsIconInEverySize) {
-    if (const auto missing = live::missingPiece()) {
-        GTEST_SKIP() << *missing;
-    }
-    live::LiveProgram app;
+    SKIP_UNLESS_THE_PROGRAM_CAN_RUN();
+    live_program::LiveProgram app;
     std::vector<long> property;
     xdriver::waitUntil([&] {
         property = app.client.property32(app.window, "_NET_WM_ICON", XA_CARDINAL);

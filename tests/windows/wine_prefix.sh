@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The wine prefix the Windows program runs in for the end-to-end tests: a fresh one of the
 # test run's own, never the user's ~/.wine, with one persistent wineserver for the whole run.
-#   wine_prefix.sh start PREFIX   make the prefix anew and start its wineserver
-#   wine_prefix.sh stop PREFIX    end its wineserver and every wine process in it
-# Both are skipped (exit 77) where wine is not installed.
+#   wine_prefix.sh start   make the prefix anew and start its wineserver
+#   wine_prefix.sh stop    end its wineserver and every wine process in it
+# WINEPREFIX names the prefix (desktops.ini's wine entry sets it). Both are skipped (exit 77)
+# where wine is not installed.
 set -euo pipefail
-export WINEPREFIX=$2 WINEDEBUG=-all
+export WINEPREFIX=${WINEPREFIX:?names the prefix} WINEDEBUG=-all
 unset DISPLAY
 command -v wine >/dev/null || { echo "SKIPPED: wine is not installed (./test.sh installs it)"; exit 77; }
 
@@ -27,7 +28,7 @@ case $1 in
         wineserver -k 2>/dev/null || true
         ;;
     *)
-        echo "usage: $0 start|stop PREFIX" >&2
+        echo "usage: $0 start|stop" >&2
         exit 2
         ;;
 esac

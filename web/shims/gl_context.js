@@ -1,4 +1,4 @@
-// What Emscripten 3.1.6 leaves undone around the WebGL context, which the page then reports:
+// What Emscripten leaves undone around the WebGL context, which the page then reports:
 // - Without WebGL, glutCreateWindow fails and the program's next GL call throws a TypeError.
 //   Here the page is told (Module.onNoWebGL) and the program stops quietly, as glutMainLoop
 //   does, before drawing.

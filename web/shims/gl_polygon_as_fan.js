@@ -1,4 +1,4 @@
-// Emscripten 3.1.6's legacy GL emulation draws no GL_POLYGON: glEnd throws "unsupported
+// Emscripten's legacy GL emulation draws no GL_POLYGON: glEnd throws "unsupported
 // immediate mode 9" and the frame shows only its clear colour. It draws GL_TRIANGLE_FAN, and a
 // GL polygon is convex by definition, so a fan over its vertices fills exactly its pixels.
 // Drop this when the emulation takes GL_POLYGON (see it: build the web preset without it and

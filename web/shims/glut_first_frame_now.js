@@ -1,4 +1,4 @@
-// Emscripten 3.1.6's glutMainLoop leaves the first frame to the next animation frame. Drawn
+// Emscripten's glutMainLoop leaves the first frame to the next animation frame. Drawn
 // there, it reaches the screen only once the browser has also built the GL emulation's shader
 // for it, which takes longer than the frame. Drawn at once, as freeglut draws a window as soon
 // as it is shown, the shader is built while the page waits for that frame: the first frame

@@ -1,4 +1,4 @@
-// Emscripten 3.1.6's GLUT listens for keys on the whole window, swallows Tab, Escape, Enter and
+// Emscripten's GLUT listens for keys on the whole window, swallows Tab, Escape, Enter and
 // every letter wherever the focus is (a keyboard trap), and makes its character from the key
 // code, lower-cased unless Shift is held: with Caps Lock on, "G" arrives as "g", and a layout
 // whose keys are elsewhere (Dvorak, AZERTY) types the wrong letters. This handler passes on the

@@ -1,4 +1,4 @@
-// Emscripten 3.1.6's GLUT hands the motion handlers the pointer's previous position, not the
+// Emscripten's GLUT hands the motion handlers the pointer's previous position, not the
 // one it has moved to, so a drag lags one event behind and loses its last move (one step of
 // +30, +40 moves the shape nothing). This is its own handler with the new position passed on.
 // Drop it when GLUT.onMousemove passes newX and newY (see it: build the web preset without

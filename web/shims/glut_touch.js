@@ -1,4 +1,4 @@
-// Emscripten 3.1.6's GLUT turns touches into left-button mouse events from a passive listener
+// Emscripten's GLUT turns touches into left-button mouse events from a passive listener
 // on the window: a touch drag also scrolls the page, every touch logs a warning, and nothing
 // gives the right button. Here one finger on the canvas is the left button, held from touch
 // to lift, and a long press (half a second within a few pixels of where it started, the

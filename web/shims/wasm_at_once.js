@@ -1,4 +1,4 @@
-// Emscripten 3.1.6 reads the WebAssembly inside a one-file build by fetching its data URL,
+// Emscripten reads the WebAssembly inside a one-file build by fetching its data URL,
 // which the page's policy would have to allow as a connection, and compiles it
 // asynchronously: two trips through the event loop before the program starts. The module is
 // a few kilobytes, well under what a browser compiles at once on its main thread, so here it

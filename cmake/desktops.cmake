@@ -1,0 +1,84 @@
+# The desktops of harness/live_program/desktops.ini, read for ctest: which suites run on each,
+# under what names, labels and environment. After include():
+#   RECT_DESKTOPS                       the desktops' names, in the table's order
+#   RECT_DESKTOP_<name>_<KEY>           the keys of its entry that ctest needs: SUITES,
+#                                       LABELS, ENVIRONMENT (with ${...} expanded), FIXTURE
+#                                       and TIMEOUT, as lists
+#   rect_add_desktop_tests(TARGET SUITE <suite> [TIMEOUT <seconds>])
+#                                       registers the GoogleTest cases of TARGET on every
+#                                       desktop whose suites name <suite>
+#   rect_discover_tests(...)            registers them once (see below)
+set(RECT_DESKTOP_TABLE ${PROJECT_SOURCE_DIR}/harness/live_program/desktops.ini)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${RECT_DESKTOP_TABLE})
+# Where each test keeps the evidence of a failure (see harness/live_program/evidence.h).
+set(RECT_TEST_OUTPUT ${PROJECT_BINARY_DIR}/test-output)
+
+file(STRINGS ${RECT_DESKTOP_TABLE} rect_table_lines)
+set(RECT_DESKTOPS "")
+foreach(line IN LISTS rect_table_lines)
+    if(line MATCHES "^\\[(.+)\\]$")
+        set(desktop ${CMAKE_MATCH_1})
+        list(APPEND RECT_DESKTOPS ${desktop})
+    elseif(line MATCHES "^(suites|labels|environment|fixture|timeout) *= *(.*)$" AND
+           DEFINED desktop)
+        string(TOUPPER "${CMAKE_MATCH_1}" key)
+        string(CONFIGURE "${CMAKE_MATCH_2}" value)
+        separate_arguments(value UNIX_COMMAND "${value}")
+        set(RECT_DESKTOP_${desktop}_${key} "${value}")
+    endif()
+endforeach()
+unset(desktop)
+
+# Registers the GoogleTest cases of TARGET, each named PREFIX then its own name, with the
+# properties given and the environment where it keeps the evidence of a failure.
+#   rect_discover_tests(TARGET PREFIX <prefix> LABELS <label>... [ENVIRONMENT <VAR=value>...]
+#                       [TIMEOUT <seconds>] [FIXTURE <fixture>])
+function(rect_discover_tests target)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX;TIMEOUT;FIXTURE" "LABELS;ENVIRONMENT")
+    string(MAKE_C_IDENTIFIER "${target}_${arg_PREFIX}" list_name)
+    gtest_discover_tests(${target} TEST_PREFIX ${arg_PREFIX} TEST_LIST ${list_name})
+
+    # gtest_discover_tests flattens lists in the properties it is given, so they are set once
+    # ctest knows the tests.
+    set(environment RECT_TEST_PREFIX=${arg_PREFIX} RECT_TEST_OUTPUT=${RECT_TEST_OUTPUT}
+        ${arg_ENVIRONMENT})
+    set(properties "LABELS \"${arg_LABELS}\" ENVIRONMENT \"${environment}\"")
+    if(arg_TIMEOUT)
+        string(APPEND properties " TIMEOUT ${arg_TIMEOUT}")
+    endif()
+    if(arg_FIXTURE)
+        string(APPEND properties " FIXTURES_REQUIRED ${arg_FIXTURE}")
+    endif()
+    set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${list_name}_properties.cmake)
+    file(WRITE ${include_file} "if(${list_name})
+    set_tests_properties(\${${list_name}} PROPERTIES ${properties})
+endif()
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()
+
+function(rect_add_desktop_tests target)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "SUITE;TIMEOUT" "")
+    foreach(desktop IN LISTS RECT_DESKTOPS)
+        if(NOT arg_SUITE IN_LIST RECT_DESKTOP_${desktop}_SUITES)
+            continue()
+        endif()
+        # The end-to-end suite is named after the desktop alone (openbox.MouseTest.*), the
+        # others after their suite first (storm.bare.StormTest.*).
+        if(arg_SUITE STREQUAL "e2e")
+            set(prefix "${desktop}.")
+            set(labels ${RECT_DESKTOP_${desktop}_LABELS})
+        else()
+            set(prefix "${arg_SUITE}.${desktop}.")
+            set(labels ${arg_SUITE})
+        endif()
+        set(timeout ${arg_TIMEOUT})
+        if(RECT_DESKTOP_${desktop}_TIMEOUT AND
+           (NOT timeout OR RECT_DESKTOP_${desktop}_TIMEOUT GREATER timeout))
+            set(timeout ${RECT_DESKTOP_${desktop}_TIMEOUT})
+        endif()
+        rect_discover_tests(${target} PREFIX ${prefix} LABELS ${labels} TIMEOUT ${timeout}
+            FIXTURE ${RECT_DESKTOP_${desktop}_FIXTURE}
+            ENVIRONMENT RECT_DESKTOP=${desktop} ${RECT_DESKTOP_${desktop}_ENVIRONMENT})
+    endforeach()
+endfunction()

@@ -1,0 +1,89 @@
+// The tests' model of the program on the page, as harness/scene_model is for the desktop:
+// what each input does to the shape, and what the canvas must then show. Written apart from
+// the program's code so that the two can disagree.
+
+// The canvas the page gives the program: the desktop window's title and size.
+export const Canvas = { title: 'Interactive Rectangle Program', width: 400, height: 300 };
+export const Size = 50;
+const Background = [0, 0, 255];
+const Colours = { r: [1, 0, 0], g: [0, 1, 0], b: [0, 0, 0.5] };
+
+export class SceneModel {
+  colour = [1, 0, 0];
+  left = 50;
+  top = 50;
+  diamond = false;
+  dragging = false;
+  lastX = 0;
+  lastY = 0;
+
+  pickable(x, y) {
+    return !this.diamond && this.left < x && x < this.left + Size && this.top < y && y < this.top + Size;
+  }
+
+  key(character) {
+    if (character in Colours) {
+      this.colour = Colours[character];
+    }
+  }
+
+  // GLUT's numbering: 0 left, 1 middle, 2 right.
+  button(which, down, x, y) {
+    if (which === 2 && down && this.pickable(x, y)) {
+      this.diamond = true;
+    } else if (which === 0 && down && this.pickable(x, y)) {
+      [this.dragging, this.lastX, this.lastY] = [true, x, y];
+    } else if (which === 0 && !down) {
+      this.dragging = false;
+    }
+  }
+
+  motion(x, y) {
+    if (this.dragging) {
+      this.left += x - this.lastX;
+      this.top += y - this.lastY;
+      [this.lastX, this.lastY] = [x, y];
+    }
+  }
+
+  // The outline's corners, clockwise on the y-down canvas.
+  outline() {
+    const [l, t, r, b, half] = [this.left, this.top, this.left + Size, this.top + Size, Size / 2];
+    return this.diamond
+      ? [[l + half, t], [r, t + half], [l + half, b], [l, t + half]]
+      : [[l, t], [r, t], [r, b], [l, b]];
+  }
+}
+
+// Empty when the RGBA pixels show the model's shape on the blue background, allowing either
+// colour within a pixel of the outline and one step in each component; else what differs. A
+// picture of another width than the canvas's is the canvas scaled by the browser, which
+// blends the colours along the outline: there any colour within two pixels passes.
+export function differences(width, height, rgba, model) {
+  const scale = width / Canvas.width;
+  const band = scale === 1 ? 1 : 2;
+  const fill = model.colour.map((c) => Math.round(c * 255));
+  const corners = model.outline().map(([x, y]) => [x * scale, y * scale]);
+  const near = (at, colour) => colour.every((c, i) => Math.abs(rgba[at + i] - c) <= 1);
+  const either = (at) => near(at, fill) || near(at, Background) || scale !== 1;
+  const wrong = [];
+  let count = 0;
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      // Signed distance of the pixel's centre from the nearest side, positive inside.
+      let nearest = Infinity;
+      corners.forEach(([ax, ay], i) => {
+        const [bx, by] = corners[(i + 1) % corners.length];
+        const [dx, dy] = [bx - ax, by - ay];
+        nearest = Math.min(nearest, (dx * (y + 0.5 - ay) - dy * (x + 0.5 - ax)) / Math.hypot(dx, dy));
+      });
+      const at = (y * width + x) * 4;
+      const ok = nearest >= band ? near(at, fill) : nearest <= -band ? near(at, Background) : either(at);
+      if (!ok && ++count <= 5) {
+        wrong.push(`(${x},${y}) is (${[...rgba.slice(at, at + 3)]})`);
+      }
+    }
+  }
+  const shape = model.diamond ? 'diamond' : 'square';
+  return count === 0 ? '' : `${count} pixels differ from the ${shape} at (${model.left},${model.top}) in (${fill}): ${wrong.join('; ')}`;
+}

@@ -1,0 +1,155 @@
+// LiveProgram's input: keys, motion and buttons as a person makes them through XTEST, with
+// the tests' model following each event as X delivers it, and each event that reaches a
+// handler waited for until it is drawn (when paced).
+#include <X11/keysym.h>
+
+#include <cctype>
+#include <stdexcept>
+
+#include "live_program.h"
+
+namespace live_program {
+
+std::optional<unsigned char> keyCharacter(KeySym keysym, bool shift) {
+    if (keysym >= 0x20 && keysym <= 0xff) {
+        const auto c = static_cast<unsigned char>(keysym);
+        return shift ? static_cast<unsigned char>(std::toupper(c)) : c;
+    }
+    switch (keysym) {
+        case XK_Escape:
+            return 27;
+        case XK_Return:
+            return '\r';
+        case XK_BackSpace:
+            return '\b';
+        case XK_Tab:
+            return '\t';
+        case XK_Delete:
+            return 127;
+        default:
+            return std::nullopt;
+    }
+}
+
+xdriver::Geometry LiveProgram::screen() const {
+    Display* display = client.display();
+    return {-geometry.x, -geometry.y, DisplayWidth(display, DefaultScreen(display)),
+            DisplayHeight(display, DefaultScreen(display))};
+}
+
+bool LiveProgram::pointerOverWindow() const {
+    return pointerX_ >= 0 && pointerX_ < geometry.width && pointerY_ >= 0 &&
+           pointerY_ < geometry.height;
+}
+
+void LiveProgram::waitForDamageSince(int before, const std::string& what) {
+    if (!paced_) {
+        return;
+    }
+    if (!client.waitForDamage(before, timeout_)) {
+        throw std::runtime_error("no redraw after " + what);
+    }
+}
+
+void LiveProgram::typeKey(KeySym keysym, bool shift) {
+    const KeyCode keycode = XKeysymToKeycode(input.display(), keysym);
+    if (keycode == 0) {
+        throw std::runtime_error("no key on the keyboard for keysym " + std::to_string(keysym));
+    }
+    typeKeycode(keycode, shift, keyCharacter(keysym, shift));
+}
+
+void LiveProgram::typeKeycode(unsigned int keycode, bool shift,
+                              std::optional<unsigned char> typed) {
+    const int before = damageReports();
+    if (shift) {
+        input.fakeKey(XK_Shift_L, true);
+    }
+    input.fakeKeycode(keycode, true);
+    input.fakeKeycode(keycode, false);
+    if (shift) {
+        input.fakeKey(XK_Shift_L, false);
+    }
+    if (typed) {
+        model.key(*typed);
+        waitForDamageSince(before, "key code " + std::to_string(keycode));
+    }
+}
+
+void LiveProgram::moveTo(int x, int y) {
+    if (x == pointerX_ && y == pointerY_) {
+        return;  // the server reports no motion that goes nowhere
+    }
+    const xdriver::Geometry reach = screen();
+    if (x < reach.x || y < reach.y || x >= reach.x + reach.width || y >= reach.y + reach.height) {
+        // The server would stop the pointer at the screen's edge, and the model lose it.
+        throw std::runtime_error("motion off the screen to " + std::to_string(x) + "," +
+                                 std::to_string(y));
+    }
+    const int before = damageReports();
+    const Point to = desktop->toInput({geometry.x + x, geometry.y + y});
+    input.fakeMotion(to.x, to.y);
+    pointerX_ = x;
+    pointerY_ = y;
+    // Only motion with a button held reaches a handler of the program (the drag handler).
+    if (heldButtons_ != 0 && (grabbed_ || pointerOverWindow())) {
+        model.motion(x, y);
+        waitForDamageSince(before, "motion to " + std::to_string(x) + "," + std::to_string(y));
+    }
+}
+
+void LiveProgram::glide(int x, int y, int steps) {
+    const int fromX = pointerX_;
+    const int fromY = pointerY_;
+    for (int step = 1; step <= steps; ++step) {
+        moveTo(fromX + (x - fromX) * step / steps, fromY + (y - fromY) * step / steps);
+    }
+}
+
+// A press on the window grabs the pointer for it: until every button is up again, all button
+// and motion events go to the window wherever the pointer is. Without that grab an event goes
+// to the window only when the pointer is over it; one over the root window goes to nobody
+// (nothing there asks for it) and starts no grab.
+void LiveProgram::press(unsigned int xButton) {
+    if (isHeld(xButton)) {
+        throw std::runtime_error("button " + std::to_string(xButton) + " is already down");
+    }
+    const bool delivered = grabbed_ || pointerOverWindow();
+    const int before = damageReports();
+    input.fakeButton(xButton, true);
+    heldButtons_ |= 1U << xButton;
+    if (delivered) {
+        const int glutButton = static_cast<int>(xButton) - 1;
+        model.button(glutButton, true, pointerX_, pointerY_);
+        if (isWholeWheelNotch(xButton)) {
+            // The notch reaches the program whole now, and nothing of it at the release.
+            model.button(glutButton, false, pointerX_, pointerY_);
+        } else {
+            grabbed_ = true;
+        }
+        waitForDamageSince(before, "press of button " + std::to_string(xButton));
+    }
+}
+
+bool LiveProgram::isWholeWheelNotch(unsigned int xButton) const {
+    return desktop->traits().wheelNotchWholeOnPress && (xButton == 4 || xButton == 5);
+}
+
+void LiveProgram::release(unsigned int xButton) {
+    if (!isHeld(xButton)) {
+        throw std::runtime_error("button " + std::to_string(xButton) + " is not down");
+    }
+    const bool delivered = !isWholeWheelNotch(xButton) && (grabbed_ || pointerOverWindow());
+    const int before = damageReports();
+    input.fakeButton(xButton, false);
+    heldButtons_ &= ~(1U << xButton);
+    if (heldButtons_ == 0) {
+        grabbed_ = false;
+    }
+    if (delivered) {
+        model.button(static_cast<int>(xButton) - 1, false, pointerX_, pointerY_);
+        waitForDamageSince(before, "release of button " + std::to_string(xButton));
+    }
+}
+
+}  // namespace live_program

@@ -1,0 +1,288 @@
+#include "live_program.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <thread>
+
+#include "evidence.h"
+
+namespace live_program {
+
+namespace {
+
+xdriver::ProgramProcess::Options commandFor(const LaunchOptions& options, const Desktop& desktop) {
+    const std::string& display = desktop.programDisplay();
+    std::vector<std::string> words = options.launcher;
+    words.insert(words.end(), desktop.traits().launcher.begin(), desktop.traits().launcher.end());
+    words.push_back(programPath());
+    words.insert(words.end(), options.args.begin(), options.args.end());
+    std::string executable = words.front();
+    words.erase(words.begin());
+    return {executable, words, display};
+}
+
+}  // namespace
+
+std::optional<std::string> missingPiece() {
+    const DesktopTraits& desktop = Desktop::chosen();
+    std::vector<std::string> commands = desktop.needs;
+    commands.insert(commands.end(), desktop.launcher.begin(), desktop.launcher.end());
+    const auto absent = std::find_if_not(commands.begin(), commands.end(), xdriver::isInstalled);
+    if (absent != commands.end()) {
+        return *absent + " is not installed (./test.sh installs it)";
+    }
+    const std::string program = programPath();
+    if (!xdriver::isInstalled(program)) {
+        return "no program at " + program + " (" + desktop.programBuiltBy + " builds it)";
+    }
+    return std::nullopt;
+}
+
+LiveProgram::LiveProgram(const LaunchOptions& options)
+    : desktop(options.desktop ? options.desktop : Desktop::start()),
+      program(commandFor(options, *desktop)),
+      client(desktop->programDisplay()),
+      input(desktop->inputDisplay()),
+      timeout_(options.timeout) {
+    const auto found =
+        client.findWindow(StartUpWindow.title, std::max(timeout_, desktop->traits().startTimeout),
+                          xdriver::DefaultPollInterval, options.otherWindows);
+    if (!found) {
+        throw std::runtime_error("the program's window did not appear on " +
+                                 desktop->traits().name +
+                                 "; its stderr: " + program.standardError());
+    }
+    window = *found;
+    client.watchWindow(window);
+
+    // A window manager may place the frame a moment after the window maps (weston does):
+    // wait until the window is where it belongs, or the time is up.
+    const DesktopTraits& traits = desktop->traits();
+    expectedOrigin = {StartUpWindow.x, StartUpWindow.y};
+    if (traits.framed) {
+        std::optional<Extents> frame = traits.knownFrame;
+        if (!frame) {
+            xdriver::waitUntil([&] { return (frame = client.frameExtents(window)).has_value(); },
+                               timeout_);
+        }
+        frame_ = frame.value_or(Extents{});
+        expectedOrigin = {StartUpWindow.x + frame_.left, StartUpWindow.y + frame_.top};
+    }
+    xdriver::waitUntil(
+        [&] {
+            geometry = client.geometry(window);
+            return geometry.x == expectedOrigin.x && geometry.y == expectedOrigin.y;
+        },
+        timeout_);
+
+    if (traits.focusesOnMap) {
+        if (!waitForFocus()) {
+            throw std::runtime_error(traits.name + " did not focus the new window");
+        }
+    } else {
+        client.focus(window);
+    }
+    // Park the pointer off the window, where it reaches no handler.
+    const Point corner = desktop->toInput({0, 0});
+    input.fakeMotion(corner.x, corner.y);
+    pointerX_ = -geometry.x;
+    pointerY_ = -geometry.y;
+    const std::string first = waitForModelPicture();
+    if (!first.empty()) {
+        throw std::runtime_error("the first frame is wrong: " + first);
+    }
+}
+
+Window LiveProgram::drawable() {
+    if (desktop->traits().drawsInChildWindow) {
+        const auto inside = client.children(window);
+        return inside.empty() ? window : inside.front();
+    }
+    return window;
+}
+
+std::optional<xdriver::Image> LiveProgram::capture() const {
+    return xdriver::capture(client.display(), window);
+}
+
+bool LiveProgram::waitForFocus() {
+    return xdriver::waitUntil([&] { return client.focusedWindow() == window; }, timeout_);
+}
+
+void LiveProgram::activate() {
+    const DesktopTraits& traits = desktop->traits();
+    // A click gives the focus only while the window manager that would give it runs.
+    const bool clickFocuses = traits.can(Ability::FocusOnClick) && client.windowManagerRunning();
+    const bool clicks = clickFocuses || traits.activatesOnClickInside;
+    // As a person clicks again when a click fell before a window manager that has just taken
+    // the screen was ready for it, and at last picks the window from the taskbar.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        // Where the platform's own activation decides (wine), the X focus does not tell
+        // whether the window is active: it is clicked at least once.
+        const bool mustClick = traits.activatesOnClickInside && attempt == 0;
+        if (client.focusedWindow() == window && !mustClick) {
+            break;
+        }
+        if (!clickFocuses) {
+            client.focus(window);
+        }
+        if (clickFocuses && attempt == 2) {
+            client.requestActivate(window);
+        } else if (clicks) {
+            // In the corner, where no shape starts a drag, so the model is the same whether
+            // the program sees the click or not. Unpaced where a window manager focuses, since
+            // one that has just taken the screen may keep the release to itself; paced where
+            // the platform activates, whose redraws tell that it has taken the click.
+            const bool paced = paced_;
+            paced_ = paced && !clickFocuses;
+            moveTo(geometry.width - 1, geometry.height - 1);
+            click(Button1);
+            paced_ = paced;
+        }
+        xdriver::waitUntil([&] { return client.focusedWindow() == window; }, timeout_ / 3);
+    }
+    if (client.focusedWindow() != window) {
+        throw std::runtime_error("the window did not take the focus on " + traits.name);
+    }
+}
+
+void LiveProgram::moveWindowBy(int dx, int dy) {
+    const xdriver::Geometry before = geometry;
+    const auto arrived = [&](milliseconds within) {
+        return xdriver::waitUntil(
+            [&] {
+                const xdriver::Geometry now = client.geometry(window);
+                return now.x == before.x + dx && now.y == before.y + dy;
+            },
+            within);
+    };
+    bool moved = false;
+    if (desktop->traits().titleBar) {
+        // As a person drags again when the window manager missed the first grab.
+        for (int attempt = 0; attempt < 3 && !moved; ++attempt) {
+            refreshGeometry();
+            const Point grip{geometry.width / 2, -frame_.top / 2};
+            moveTo(grip.x, grip.y);
+            press(Button1);
+            // Weston begins the move once its window manager, an X client of its own, has
+            // read the press, which no event tells: a moment's pause before the pointer moves.
+            std::this_thread::sleep_for(milliseconds{200});
+            glide(grip.x + before.x + dx - geometry.x, grip.y + before.y + dy - geometry.y, 8);
+            release(Button1);
+            moved = arrived(timeout_ / 3);
+        }
+    } else {
+        client.requestMoveBy(window, dx, dy);
+        moved = arrived(timeout_);
+    }
+    refreshGeometry();
+    if (!moved) {
+        throw std::runtime_error("the window was not moved by " + std::to_string(dx) + "," +
+                                 std::to_string(dy) + ": it is at " + std::to_string(geometry.x) +
+                                 "," + std::to_string(geometry.y) + ", from " +
+                                 std::to_string(before.x) + "," + std::to_string(before.y));
+    }
+}
+
+void LiveProgram::waitForWindowToSettle() {
+    xdriver::Geometry last{-1, -1, -1, -1};
+    xdriver::waitUntil(
+        [&] {
+            const xdriver::Geometry now = client.geometry(window);
+            const bool still = client.isViewable(window) && now.x == last.x && now.y == last.y &&
+                               now.width == last.width && now.height == last.height;
+            last = now;
+            return still;
+        },
+        timeout_, milliseconds{100});
+    refreshGeometry();
+}
+
+void LiveProgram::refreshGeometry() {
+    const xdriver::Geometry before = geometry;
+    geometry = client.geometry(window);
+    pointerX_ += before.x - geometry.x;
+    pointerY_ += before.y - geometry.y;
+}
+
+bool LiveProgram::resize(int width, int height) {
+    const bool granted = client.resize(window, width, height, timeout_);
+    geometry = client.geometry(window);
+    return granted;
+}
+
+void LiveProgram::close(CloseWay way) {
+    switch (way) {
+        case CloseWay::DeleteMessage:
+            client.sendDeleteWindow(window);
+            break;
+        case CloseWay::TaskbarRequest:
+            client.requestClose(window);
+            break;
+        case CloseWay::CloseButton: {
+            const Point button = desktop->traits().closeButton;
+            moveTo(geometry.width + button.x, button.y);
+            click(Button1);
+            break;
+        }
+    }
+}
+
+std::vector<pid_t> LiveProgram::processesLeft() const {
+    std::vector<pid_t> left = program.processesLeft();
+    const std::string& platform = desktop->traits().platformProcesses;
+    if (!platform.empty()) {
+        left.erase(std::remove_if(left.begin(), left.end(),
+                                  [&](pid_t pid) {
+                                      const std::string commandLine = xdriver::readFile(
+                                          "/proc/" + std::to_string(pid) + "/cmdline");
+                                      return commandLine.rfind(platform, 0) == 0;
+                                  }),
+                   left.end());
+    }
+    return left;
+}
+
+void LiveProgram::killServer() {
+    const bool inputGone = desktop->killProgramServer();
+    client.abandon();
+    if (inputGone) {
+        input.abandon();
+    }
+}
+
+std::string LiveProgram::waitForModelPicture() {
+    std::string difference;
+    std::optional<xdriver::Image> image;
+    xdriver::waitUntil(
+        [&] {
+            image = capture();
+            difference = image ? differences(*image, model) : "the window cannot be read";
+            return difference.empty();
+        },
+        timeout_);
+    if (!difference.empty() && image) {
+        difference += keepPictures(*image);
+    }
+    return difference;
+}
+
+// The window as it was, the picture expected and their difference, among the test's
+// evidence; what to add to the account of the difference.
+std::string LiveProgram::keepPictures(const xdriver::Image& image) const {
+    const std::string stem = "picture-" + std::to_string(evidence::nextNumber()) + "-";
+    const auto actual = evidence::newFile(stem + "window.png");
+    if (!actual) {
+        return {};
+    }
+    const PictureEvidence pictures = pictureEvidence(image, model);
+    const std::string expected = *evidence::newFile(stem + "expected.png");
+    const std::string difference = *evidence::newFile(stem + "difference.png");
+    xdriver::writePng(image, *actual);
+    xdriver::writePng(pictures.expected, expected);
+    xdriver::writePng(pictures.difference, difference);
+    return "\n  the window: " + *actual + "\n  expected:   " + expected +
+           "\n  difference: " + difference + " (magenta where it differs)";
+}
+
+}  // namespace live_program

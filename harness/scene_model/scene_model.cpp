@@ -1,0 +1,53 @@
+#include "scene_model.h"
+
+namespace scene_model {
+
+std::array<Corner, 4> SceneModel::corners() const {
+    const int right = left + Size;
+    const int bottom = top + Size;
+    const int half = Size / 2;
+    if (diamond) {
+        return {
+            {{left + half, top}, {right, top + half}, {left + half, bottom}, {left, top + half}}};
+    }
+    return {{{left, top}, {right, top}, {right, bottom}, {left, bottom}}};
+}
+
+void SceneModel::key(unsigned char key) {
+    switch (key) {
+        case 'r':
+            colour = {1.0F, 0.0F, 0.0F};
+            break;
+        case 'g':
+            colour = {0.0F, 1.0F, 0.0F};
+            break;
+        case 'b':
+            colour = {0.0F, 0.0F, 0.5F};
+            break;
+        default:
+            break;
+    }
+}
+
+void SceneModel::button(int glutButton, bool down, int x, int y) {
+    if (glutButton == RightButton && down && pickable(x, y)) {
+        diamond = true;
+    } else if (glutButton == LeftButton && down && pickable(x, y)) {
+        dragging = true;
+        lastX = x;
+        lastY = y;
+    } else if (glutButton == LeftButton && !down) {
+        dragging = false;
+    }
+}
+
+void SceneModel::motion(int x, int y) {
+    if (dragging) {
+        left += x - lastX;
+        top += y - lastY;
+        lastX = x;
+        lastY = y;
+    }
+}
+
+}  // namespace scene_model

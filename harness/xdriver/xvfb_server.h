@@ -1,0 +1,41 @@
+// An X server of the harness's own: Xvfb on a display number it picks itself (-displayfd),
+// with a screen of ScreenSize and no window manager, killed by pid when this goes. It listens
+// on its local socket, and on TCP as well when asked, as a remote display does.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace xdriver {
+
+struct ScreenSizeInPixels {
+    int width;
+    int height;
+};
+
+// The screen of every X server the harness starts, and of weston's output.
+inline constexpr ScreenSizeInPixels ScreenSize{1024, 768};
+
+class XvfbServer {
+  public:
+    enum class Listen { LocalOnly, AlsoTcp };
+    // What Xvfb prints goes to `logPath`.
+    explicit XvfbServer(Listen listen = Listen::LocalOnly,
+                        const std::string& logPath = "/dev/null");
+    ~XvfbServer();
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    // ":N", the local socket's name.
+    const std::string& displayName() const { return displayName_; }
+    pid_t pid() const { return pid_; }
+    // SIGKILL, as a crash of the server would end it.
+    void kill();
+
+  private:
+    pid_t pid_ = -1;
+    std::string displayName_;
+};
+
+}  // namespace xdriver

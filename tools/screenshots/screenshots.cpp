@@ -1,0 +1,49 @@
+// Renders the pictures the README shows, from the real program on its own X server: each
+// one is checked against the model before it is written, as a PNG file, into the folder
+// given as the only argument.
+#include <X11/keysym.h>
+
+#include <functional>
+#include <iostream>
+#include <string>
+
+#include "live_program.h"
+
+namespace {
+
+bool shoot(const std::string& path, const std::function<void(live_program::LiveProgram&)>& steps) {
+    live_program::LiveProgram app;
+    steps(app);
+    const std::string difference = app.waitForModelPicture();
+    const auto image = app.capture();
+    if (!difference.empty() || !image) {
+        std::cerr << path << ": " << (image ? difference : "the window cannot be read") << "\n";
+        return false;
+    }
+    xdriver::writePng(*image, path);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: " << argv[0] << " OUTPUT-FOLDER\n";
+        return 2;
+    }
+    const std::string folder = argv[1];
+    bool ok = shoot(folder + "/first-frame.png", [](live_program::LiveProgram&) {});
+    ok = shoot(folder + "/dragged-green.png",
+               [](live_program::LiveProgram& app) {
+                   app.typeKey(XK_g);
+                   app.drag(75, 75, 230, 170, 10);
+               }) &&
+         ok;
+    ok = shoot(folder + "/diamond.png",
+               [](live_program::LiveProgram& app) {
+                   app.drag(75, 75, 180, 130, 6);
+                   app.click(Button3);
+               }) &&
+         ok;
+    return ok ? 0 : 1;
+}
