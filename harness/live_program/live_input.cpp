@@ -110,9 +110,19 @@ void LiveProgram::glide(int x, int y, int steps) {
 // and motion events go to the window wherever the pointer is. Without that grab an event goes
 // to the window only when the pointer is over it; one over the root window goes to nobody
 // (nothing there asks for it) and starts no grab.
+//
+// A window manager that acts on clicks in a window (openbox focuses and raises) holds each
+// click in a grab of its own until it has acted, then hands it on. A press made before it has
+// handed on the last click goes to it, not to the program: so a first press waits until no
+// other client holds the pointer, as a person's hand would wait for the window to respond.
 void LiveProgram::press(unsigned int xButton) {
     if (isHeld(xButton)) {
         throw std::runtime_error("button " + std::to_string(xButton) + " is already down");
+    }
+    if (heldButtons_ == 0 &&
+        !xdriver::waitUntil([&] { return !input.pointerHeldElsewhere(); }, timeout_)) {
+        throw std::runtime_error("another client has held the pointer for " +
+                                 std::to_string(timeout_.count()) + " ms");
     }
     const bool delivered = grabbed_ || pointerOverWindow();
     const int before = damageReports();

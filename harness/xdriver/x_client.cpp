@@ -80,6 +80,20 @@ std::vector<Window> XClient::children(Window window) {
     return result;
 }
 
+Window XClient::parent(Window window) {
+    Window treeRoot = 0;
+    Window parent = None;
+    Window* list = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display_, window, &treeRoot, &parent, &list, &count) == 0) {
+        parent = None;
+    }
+    if (list != nullptr) {
+        XFree(list);
+    }
+    return parent;
+}
+
 std::optional<Window> XClient::findWindow(const std::string& wanted, milliseconds timeout,
                                           milliseconds interval,
                                           const std::vector<Window>& except) {
@@ -179,6 +193,16 @@ void XClient::fakeButton(unsigned int button, bool down) {
     requireXTest();
     XTestFakeButtonEvent(display_, button, down ? True : False, CurrentTime);
     XSync(display_, False);
+}
+
+bool XClient::pointerHeldElsewhere() {
+    const int result = XGrabPointer(display_, root(), False, 0, GrabModeAsync, GrabModeAsync, None,
+                                    None, CurrentTime);
+    if (result == GrabSuccess) {
+        XUngrabPointer(display_, CurrentTime);
+    }
+    XSync(display_, False);
+    return result == AlreadyGrabbed || result == GrabFrozen;
 }
 
 void XClient::watchWindow(Window window) {

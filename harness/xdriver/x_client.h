@@ -64,6 +64,9 @@ class XClient {
     void lockKeyboardGroup(unsigned int group);
     void fakeMotion(int rootX, int rootY);
     void fakeButton(unsigned int button, bool down);
+    // Whether another client holds the pointer grabbed: a window manager handling a click it
+    // grabbed, or a client whose button is down. Asked by grabbing it for a moment.
+    bool pointerHeldElsewhere();
 
     // Counts the damage the server reports on the window from now on, and lets waitForEvent
     // see its configure and map events. Every image drawn into the window is reported: one
@@ -104,6 +107,9 @@ class XClient {
     bool isViewable(Window window);
     // The children of `window`, bottom to top; none if it is gone.
     std::vector<Window> children(Window window);
+    // The window `window` is a child of: the root, or a window manager's frame; none if it is
+    // gone.
+    Window parent(Window window);
     Geometry geometry(Window window);
     // The 32-bit items of the property `name` of `window`, when it is set with type `type`
     // (XA_CARDINAL, XA_WINDOW, ...); none otherwise.

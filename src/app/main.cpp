@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     glutCreateWindow("Interactive Rectangle Program");
     setUpGraphicsState();
 
-    // freeglut refuses to enter its loop without a display callback, so it comes first.
+    // The drawing first: freeglut refuses to enter its loop without a display callback.
     glutDisplayFunc(drawScene);
     glutKeyboardFunc(onKey);
     glutMouseFunc(onMouseButton);

@@ -106,7 +106,7 @@ TEST_F(DesktopTest, WindowManagerReplacedKilledAndRestartedLeavesPictureAndInput
         SCOPED_TRACE(testing::Message() << "window manager " << live_program::describe(changes[i]));
         app->desktop->changeWindowManager(changes[i]);
         app->waitForWindowToSettle();
-        EXPECT_MODEL_PICTURE();
+        ASSERT_MODEL_PICTURE();
 
         app->activate();
         app->typeKey(colours[i]);
@@ -115,7 +115,7 @@ TEST_F(DesktopTest, WindowManagerReplacedKilledAndRestartedLeavesPictureAndInput
         ASSERT_SCENARIO(app->model.dragging);
         app->glide(app->pointerX() + 30, app->pointerY() + 20, 3);
         app->release(Button1);
-        EXPECT_MODEL_PICTURE();
+        ASSERT_MODEL_PICTURE();
     }
 }
 

@@ -90,14 +90,14 @@ TEST(Instances, TwoAtOnceEachAnswerTheirOwnInputAndOutliveEachOther) {
     second.activate();
     second.typeKey(XK_g);
     second.drag(75, 75, 150, 130, 4);
-    EXPECT_EQ(second.waitForModelPicture(), "");
+    ASSERT_EQ(second.waitForModelPicture(), "");
     EXPECT_EQ(first.waitForModelPicture(), "") << "the first followed the second's input";
 
     first.activate();
     first.typeKey(XK_b);
     first.moveTo(60, 60);
     first.click(Button3);
-    EXPECT_EQ(first.waitForModelPicture(), "");
+    ASSERT_EQ(first.waitForModelPicture(), "");
     EXPECT_EQ(second.waitForModelPicture(), "") << "the second followed the first's input";
 
     closeAndExpectCleanEnd(first);

@@ -46,8 +46,10 @@ inline const bool keepingEvidenceOfFailures = [] {
     GTEST_SKIP() << live_program::Desktop::chosen().name << ": " << *lacking
 
 // The window shows what the model expects, within LiveProgram's timeout: the check of the
-// program.
+// program. ASSERT_ where later steps build on the state it shows, so that a press the program
+// never saw fails the test there rather than every check after it.
 #define EXPECT_MODEL_PICTURE() EXPECT_EQ(app->waitForModelPicture(), "")
+#define ASSERT_MODEL_PICTURE() ASSERT_EQ(app->waitForModelPicture(), "")
 
 // A check of the tests' own model, not of the program: that the scenario went as the test
 // means it to (the press picked the shape, the drag ended where it was planned to). What the
