@@ -92,6 +92,12 @@ class OpenboxDesktop : public Desktop {
                 startOpenbox({});
                 break;
         }
+        // One that has just taken the screen frames and places the windows it finds before it
+        // answers anything: until then a window may still move.
+        if (openbox_) {
+            XClient client(server_.displayName());
+            client.waitForWindowManager(StartTimeout);
+        }
     }
 
   private:

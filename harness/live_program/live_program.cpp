@@ -138,6 +138,10 @@ void LiveProgram::activate() {
             moveTo(geometry.width - 1, geometry.height - 1);
             click(Button1);
             paced_ = paced;
+            // The window manager holds a click it acts on until it has acted, and hands it on.
+            if (clickFocuses) {
+                client.waitForWindowManager(timeout_);
+            }
         }
         xdriver::waitUntil([&] { return client.focusedWindow() == window; }, timeout_ / 3);
     }
@@ -185,12 +189,16 @@ void LiveProgram::moveWindowBy(int dx, int dy) {
 }
 
 void LiveProgram::waitForWindowToSettle() {
+    // A window manager that has just taken the screen has framed the window once it is no
+    // longer the root's child; one that has gone leaves it there.
+    const bool framed = desktop->traits().framed && client.windowManagerRunning();
     xdriver::Geometry last{-1, -1, -1, -1};
     xdriver::waitUntil(
         [&] {
             const xdriver::Geometry now = client.geometry(window);
             const bool still = client.isViewable(window) && now.x == last.x && now.y == last.y &&
-                               now.width == last.width && now.height == last.height;
+                               now.width == last.width && now.height == last.height &&
+                               (client.parent(window) != client.root()) == framed;
             last = now;
             return still;
         },

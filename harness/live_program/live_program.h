@@ -113,8 +113,9 @@ class LiveProgram {
     // Reads where the window is now, after something other than these calls moved it; the
     // pointer stays where it is on the screen.
     void refreshGeometry();
-    // Waits until the window is viewable and stays where it is (a window manager that came or
-    // went may reframe it), then reads where that is.
+    // Waits until the window is viewable, in a frame where a window manager runs that frames
+    // windows, and stays where it is (a window manager that came or went may reframe it), then
+    // reads where that is.
     void waitForWindowToSettle();
     // Closes the window as a person does, in the way named.
     void close(CloseWay way);

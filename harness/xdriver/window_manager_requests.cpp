@@ -4,6 +4,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
+
 #include "x_client.h"
 
 namespace xdriver {
@@ -32,6 +34,28 @@ bool XClient::windowManagerRunning() {
     const auto self =
         property32(static_cast<Window>(check.front()), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
     return self.size() == 1 && self.front() == check.front();
+}
+
+bool XClient::waitForWindowManager(milliseconds timeout) {
+    const auto supported = property32(root(), "_NET_SUPPORTED", XA_ATOM);
+    const Atom request = XInternAtom(display_, "_NET_REQUEST_FRAME_EXTENTS", False);
+    if (std::find(supported.begin(), supported.end(), static_cast<long>(request)) ==
+        supported.end()) {
+        return false;
+    }
+    const Window probe = XCreateSimpleWindow(display_, root(), 0, 0, 1, 1, 0, 0, 0);
+    const Atom extents = XInternAtom(display_, "_NET_FRAME_EXTENTS", False);
+    XSelectInput(display_, probe, PropertyChangeMask);
+    sendToRoot(probe, "_NET_REQUEST_FRAME_EXTENTS", 0, 0);
+    const bool answered = waitForEvent(
+        [&](const XEvent& event) {
+            return event.type == PropertyNotify && event.xproperty.window == probe &&
+                   event.xproperty.atom == extents;
+        },
+        timeout);
+    XDestroyWindow(display_, probe);
+    XSync(display_, False);
+    return answered;
 }
 
 std::optional<Extents> XClient::frameExtents(Window window) {

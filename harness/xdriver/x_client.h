@@ -117,6 +117,10 @@ class XClient {
     // Whether an EWMH window manager manages the screen: the check window the root names is
     // there and names itself, which it no longer does once that window manager is gone.
     bool windowManagerRunning();
+    // Waits until the window manager has handled everything that reached it before this call:
+    // it answers a _NET_REQUEST_FRAME_EXTENTS for a window of ours in its turn. False if no
+    // answer came in `timeout`, or at once where no window manager says it answers that.
+    bool waitForWindowManager(milliseconds timeout);
     // The frame a window manager says it put around `window` (_NET_FRAME_EXTENTS), if any.
     std::optional<Extents> frameExtents(Window window);
 
