@@ -62,13 +62,24 @@ void repeatCase(benchmark::State& state, const Case& c) {
     }
 }
 
+// Whether a run ended in an error: Run::error_occurred until Google Benchmark 1.8 (Debian 12's
+// is 1.7), Run::skipped since (Debian 13's is 1.9).
+template <typename R>
+auto failed(const R& run, int /*preferred*/) -> decltype(static_cast<bool>(run.error_occurred)) {
+    return run.error_occurred;
+}
+template <typename R>
+bool failed(const R& run, long /*otherwise*/) {
+    return run.skipped != 0;
+}
+
 class Collector : public benchmark::BenchmarkReporter {
   public:
     bool ReportContext(const Context& /*context*/) override { return true; }
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+            if (run.run_type == Run::RT_Iteration && !failed(run, 0)) {
                 costs[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
             }
         }

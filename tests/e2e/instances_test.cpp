@@ -5,6 +5,8 @@
 #include <X11/keysym.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+
 #include "program_fixture.h"
 
 namespace {

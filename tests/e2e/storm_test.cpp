@@ -4,6 +4,7 @@
 // frame the model predicts. RECT_STORM_SEED picks another seed than the fixed one.
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>

@@ -2,6 +2,7 @@
 // model and the invariants. RECT_PROPERTY_SEED picks another seed than the fixed one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <sstream>
