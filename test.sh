@@ -11,9 +11,7 @@ cd "$(dirname "$0")"
 . tools/common.sh
 
 # Every list in tools/packages.sh, in one install; then the page driver's own packages.
-ensure_node
-ensure_packages "${HarnessPackages[@]}" "${DesktopPackages[@]}" "${WindowsBuildPackages[@]}" \
-    "${WebTestPackages[@]}" "${DebCheckPackages[@]}" "${AnalysisPackages[@]}"
+ensure_test_packages
 ensure_web_tests
 
 # Every download first (the Windows program and the web page among them): without them

@@ -36,7 +36,15 @@ unset(desktop)
 function(rect_discover_tests target)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX;TIMEOUT;FIXTURE" "LABELS;ENVIRONMENT")
     string(MAKE_C_IDENTIFIER "${target}_${arg_PREFIX}" list_name)
-    gtest_discover_tests(${target} TEST_PREFIX ${arg_PREFIX} TEST_LIST ${list_name})
+    # A target of another folder cannot be listed after its build from here: its tests are
+    # listed when ctest runs.
+    get_target_property(target_folder ${target} SOURCE_DIR)
+    set(mode POST_BUILD)
+    if(NOT target_folder STREQUAL CMAKE_CURRENT_SOURCE_DIR)
+        set(mode PRE_TEST)
+    endif()
+    gtest_discover_tests(${target} TEST_PREFIX ${arg_PREFIX} TEST_LIST ${list_name}
+        DISCOVERY_MODE ${mode})
 
     # gtest_discover_tests flattens lists in the properties it is given, so they are set once
     # ctest knows the tests.
@@ -77,8 +85,14 @@ function(rect_add_desktop_tests target)
            (NOT timeout OR RECT_DESKTOP_${desktop}_TIMEOUT GREATER timeout))
             set(timeout ${RECT_DESKTOP_${desktop}_TIMEOUT})
         endif()
-        rect_discover_tests(${target} PREFIX ${prefix} LABELS ${labels} TIMEOUT ${timeout}
-            FIXTURE ${RECT_DESKTOP_${desktop}_FIXTURE}
+        set(options "")
+        if(timeout)
+            list(APPEND options TIMEOUT ${timeout})
+        endif()
+        if(RECT_DESKTOP_${desktop}_FIXTURE)
+            list(APPEND options FIXTURE ${RECT_DESKTOP_${desktop}_FIXTURE})
+        endif()
+        rect_discover_tests(${target} PREFIX ${prefix} LABELS ${labels} ${options}
             ENVIRONMENT RECT_DESKTOP=${desktop} ${RECT_DESKTOP_${desktop}_ENVIRONMENT})
     endforeach()
 endfunction()

@@ -4,11 +4,11 @@
 . "$(dirname "${BASH_SOURCE[0]}")/packages.sh"
 
 # The path of the download NAME of tools/artefacts.sh (WebSite, WindowsZip, ...) for the
-# project's VERSION, from the source folder. In a subshell, so that the list's variables stay
-# in it.
+# project's VERSION (and the .deb for ARCHITECTURE, this machine's by default), from the source
+# folder. In a subshell, so that the list's variables stay in it.
 artefact() (
-    version=$2
-    architecture=$(dpkg --print-architecture)
+    version=${2:-}
+    architecture=${3:-$(dpkg --print-architecture)}
     . "$(dirname "${BASH_SOURCE[0]}")/artefacts.sh"
     printf '%s\n' "${!1}"
 )
@@ -20,11 +20,24 @@ ensure_node() {
     ensure_packages "${NodePackages[@]}"
 }
 
+# The npm packages of FOLDER as its lockfile pins them, installed once for each state of the
+# lockfile: the lockfile's checksum, kept beside them, says they are in place. So a source tree
+# that had them installed from elsewhere (a system's root, see tools/roots.sh) needs no
+# registry.
+ensure_npm_packages() {
+    local folder=$1 stamp sum
+    stamp=$folder/node_modules/.installed-from-lockfile
+    sum=$(sha256sum <"$folder/package-lock.json" | cut -d' ' -f1)
+    [ "$(cat "$stamp" 2>/dev/null)" = "$sum" ] && return 0
+    (cd "$folder" && npm ci --no-audit --no-fund >/dev/null)
+    echo "$sum" >"$stamp"
+}
+
 # Debian's emscripten, and the closure compiler that web/package-lock.json pins.
 ensure_web_build() {
     ensure_node
     ensure_packages "${WebBuildPackages[@]}"
-    (cd web && npm ci --no-audit --no-fund >/dev/null)
+    ensure_npm_packages web
 }
 
 # What the page driver runs with (the browser tests and the page's figures): Chromium, and
@@ -32,7 +45,58 @@ ensure_web_build() {
 ensure_web_tests() {
     ensure_node
     ensure_packages "${WebTestPackages[@]}"
-    (cd harness/live_page && npm ci --no-audit --no-fund >/dev/null)
+    ensure_npm_packages harness/live_page
+}
+
+# Everything ./test.sh installs from Debian: every list of tools/packages.sh.
+ensure_test_packages() {
+    ensure_node
+    ensure_packages "${HarnessPackages[@]}" "${DesktopPackages[@]}" "${WindowsBuildPackages[@]}" \
+        "${WebTestPackages[@]}" "${DebCheckPackages[@]}" "${AnalysisPackages[@]}" \
+        "${SystemsPackages[@]}"
+}
+
+# This machine's Debian sources in deb822 form, of TYPE (deb or deb-src), for RELEASE: every
+# source whose suites name this machine's codename, with the codename replaced (bookworm-updates
+# becomes trixie-updates); other sources (a third party's) are left out. No mirror is named
+# here: each system, and each source package, comes from where this machine's apt goes.
+debian_sources() {
+    local type=$1 release=$2 codename list
+    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -f "$list" ] || continue
+        awk -v from="$codename" -v to="$release" -v type="$type" '
+            $1 == "deb" {
+                uri = ""; suite = ""; components = ""
+                for (i = 2; i <= NF; ++i) {
+                    if ($i ~ /^\[/) { while ($i !~ /\]$/) ++i; continue }
+                    if (uri == "") uri = $i
+                    else if (suite == "") suite = $i
+                    else components = components " " $i
+                }
+                if (suite !~ "^" from "(-|$)") next
+                sub("^" from, to, suite)
+                printf "Types: %s\nURIs: %s\nSuites: %s\nComponents:%s\n\n", type, uri, suite, components
+            }' "$list"
+    done
+    for list in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$list" ] || continue
+        awk -v from="$codename" -v to="$release" -v type="$type" '
+            BEGIN { RS = ""; ORS = "\n\n" }
+            $0 ~ ("Suites:[^\n]*" from) {
+                out = ""
+                n = split($0, lines, "\n")
+                for (i = 1; i <= n; ++i) {
+                    line = lines[i]
+                    if (line ~ /^#/) continue
+                    if (line ~ /^Types:/) line = "Types: " type
+                    if (line ~ /^Suites:/) gsub("(^|[ ])" from, " " to, line)
+                    sub(/^Suites: +/, "Suites: ", line)
+                    out = out line "\n"
+                }
+                printf "%s", out; print ""
+            }' "$list"
+    done
 }
 
 # Installs the named packages that are missing, with an `apt-get update` first (once a run),

@@ -33,5 +33,7 @@ DebCheckPackages=("${DebBuildPackages[@]}" desktop-file-utils lintian blhc devsc
 # (libclang-rt-dev follows the release's default clang) for the fuzz preset; the formatter and
 # the analysers for the lint tests.
 AnalysisPackages=(valgrind clang libclang-rt-dev clang-format clang-tidy cppcheck)
+# The systems' roots (tools/roots.sh): mmdebstrap makes them.
+SystemsPackages=(mmdebstrap)
 # tools/screenshots.sh converts the captured pictures to PNG.
 ScreenshotPackages=(imagemagick)

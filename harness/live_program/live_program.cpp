@@ -11,14 +11,13 @@ namespace live_program {
 namespace {
 
 xdriver::ProgramProcess::Options commandFor(const LaunchOptions& options, const Desktop& desktop) {
-    const std::string& display = desktop.programDisplay();
-    std::vector<std::string> words = options.launcher;
-    words.insert(words.end(), desktop.traits().launcher.begin(), desktop.traits().launcher.end());
-    words.push_back(programPath());
-    words.insert(words.end(), options.args.begin(), options.args.end());
+    std::vector<std::string> launchers = options.launcher;
+    launchers.insert(launchers.end(), desktop.traits().launcher.begin(),
+                     desktop.traits().launcher.end());
+    std::vector<std::string> words = programCommand(launchers, options.args);
     std::string executable = words.front();
     words.erase(words.begin());
-    return {executable, words, display};
+    return {executable, words, desktop.programDisplay()};
 }
 
 }  // namespace
@@ -31,7 +30,12 @@ std::optional<std::string> missingPiece() {
     if (absent != commands.end()) {
         return *absent + " is not installed (./test.sh installs it)";
     }
-    const std::string program = programPath();
+    if (const auto system = systemUnderTest();
+        system && !xdriver::isInstalled(RECT_ROOTS_SCRIPT)) {
+        return "no " + std::string(RECT_ROOTS_SCRIPT) + " to run the program in " + system->name +
+               "'s root";
+    }
+    const std::string program = programFileHere();
     if (!xdriver::isInstalled(program)) {
         return "no program at " + program + " (" + desktop.programBuiltBy + " builds it)";
     }
@@ -44,9 +48,10 @@ LiveProgram::LiveProgram(const LaunchOptions& options)
       client(desktop->programDisplay()),
       input(desktop->inputDisplay()),
       timeout_(options.timeout) {
-    const auto found =
-        client.findWindow(StartUpWindow.title, std::max(timeout_, desktop->traits().startTimeout),
-                          xdriver::DefaultPollInterval, options.otherWindows);
+    const milliseconds startTimeout = std::max(
+        {timeout_, desktop->traits().startTimeout, options.startTimeout.value_or(timeout_)});
+    const auto found = client.findWindow(StartUpWindow.title, startTimeout,
+                                         xdriver::DefaultPollInterval, options.otherWindows);
     if (!found) {
         throw std::runtime_error("the program's window did not appear on " +
                                  desktop->traits().name +

@@ -29,6 +29,8 @@ struct LaunchOptions {
     // A command to run the program under (valgrind ...), before the desktop's own launcher.
     std::vector<std::string> launcher;
     milliseconds timeout = DefaultTimeout;  // for each wait: the window, a frame, a redraw
+    // How long the window may take to appear, when longer than the desktop's own.
+    std::optional<milliseconds> startTimeout;
 };
 
 // What keeps the program from running on the chosen desktop (a command the desktop or its

@@ -4,11 +4,45 @@
 
 namespace live_program {
 
-std::string programPath() {
-    if (const char* chosen = std::getenv("RECT_PROGRAM"); chosen != nullptr && *chosen != '\0') {
-        return chosen;
+namespace {
+
+std::optional<std::string> variable(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') {
+        return std::nullopt;
     }
-    return RECT_PROGRAM_PATH;
+    return std::string(value);
+}
+
+}  // namespace
+
+std::string programPath() {
+    return variable("RECT_PROGRAM").value_or(RECT_PROGRAM_PATH);
+}
+
+std::optional<SystemUnderTest> systemUnderTest() {
+    const auto name = variable("RECT_SYSTEM");
+    if (!name) {
+        return std::nullopt;
+    }
+    return SystemUnderTest{*name, variable("RECT_SYSTEM_ROOT").value_or("")};
+}
+
+std::string programFileHere() {
+    const auto system = systemUnderTest();
+    return system ? system->root + programPath() : programPath();
+}
+
+std::vector<std::string> programCommand(const std::vector<std::string>& launchers,
+                                        const std::vector<std::string>& args) {
+    std::vector<std::string> words;
+    if (const auto system = systemUnderTest()) {
+        words = {RECT_ROOTS_SCRIPT, "run", system->name};
+    }
+    words.insert(words.end(), launchers.begin(), launchers.end());
+    words.push_back(programPath());
+    words.insert(words.end(), args.begin(), args.end());
+    return words;
 }
 
 }  // namespace live_program

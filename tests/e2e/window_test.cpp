@@ -49,7 +49,10 @@ TEST(Window, ClosingTheWindowEndsTheProcessWithStatusZero) {
 TEST(Window, WithoutADisplayOnlyGlutSpeaksAndTheExitStatusIsNonZero) {
     SKIP_UNLESS_THE_PROGRAM_CAN_RUN();
     SKIP_UNLESS_THE_DESKTOP_CAN(live_program::Ability::FailWithoutDisplay);
-    xdriver::ProgramProcess program({live_program::programPath(), {}, std::nullopt});
+    std::vector<std::string> command = live_program::programCommand({}, {});
+    const std::string executable = command.front();
+    command.erase(command.begin());
+    xdriver::ProgramProcess program({executable, command, std::nullopt});
     const auto status = program.waitForExit();
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFEXITED(*status));

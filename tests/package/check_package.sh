@@ -20,9 +20,9 @@ for copy in one two-in-another-folder; do
         tar -C "$scratch/$copy" -x
     # freeglut for Windows, once built, is an input like Debian's libraries: the copies take
     # it rather than fetch and build its source again.
-    if [ -d "$source/build/deps" ]; then
-        mkdir -p "$scratch/$copy/build"
-        cp -a "$source/build/deps" "$scratch/$copy/build/"
+    if [ -d "$source/build/deps/freeglut-windows" ]; then
+        mkdir -p "$scratch/$copy/build/deps"
+        cp -a "$source/build/deps/freeglut-windows" "$scratch/$copy/build/deps/"
     fi
     "$scratch/$copy/package.sh" all >/dev/null
 done

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# One step of proving a system of harness/systems.ini in its root (tools/roots.sh), as ctest
+# runs them in order:
+#   step.sh NAME root                  makes the root (once; it is reused)
+#   step.sh NAME deb VERSION           installs this machine's .deb for the system's
+#                                      architecture with apt, into the root as made
+#   step.sh NAME source                puts this source tree in the root's /src, afresh
+#   step.sh NAME installs              ./test.sh's installs, there
+#   step.sh NAME preset PRESET         builds the preset there (windows and web as
+#                                      ./package.sh builds their downloads)
+#   step.sh NAME unit                  the unit and property tests of the test preset, there
+#   step.sh NAME page TEST-FILES...    the page built there, in this machine's Chromium
+# Each reports skipped (exit 77) where no root can be made or entered here, saying why.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/../.." && pwd)
+roots=$here/tools/roots.sh
+name=$1 step=$2
+shift 2
+skip() { echo "SKIPPED: $*"; exit 77; }
+
+why=$(bash "$roots" missing)
+[ -z "$why" ] || skip "$why"
+root=$(bash "$roots" path "$name")
+[ "$step" = root ] || [ -f "$root/.made-for" ] || skip "no root for $name (its $name.Root test makes it)"
+# Inside the root, in the source tree there.
+in_source() { bash "$roots" run "$name" bash -c "cd /src && $1"; }
+
+case $step in
+    root)
+        bash "$roots" make "$name"
+        ;;
+    deb)
+        . "$here/tools/common.sh"
+        deb=$here/$(artefact Deb "$1" "$(bash "$roots" field "$name" architecture)")
+        [ -f "$deb" ] || skip "no package at $deb (./package.sh deb builds it)"
+        cp "$deb" "$root/tmp/"
+        bash "$roots" run "$name" env DEBIAN_FRONTEND=noninteractive bash -c \
+            "apt-get update -qq && apt-get install -y -qq --no-install-recommends /tmp/$(basename "$deb")"
+        bash "$roots" run "$name" dpkg -s interactive-rectangle | grep -E '^(Version|Architecture|Depends):'
+        ;;
+    source)
+        rm -rf "$root/src"
+        bash "$roots" source "$name"
+        ;;
+    installs)
+        in_source '. tools/common.sh && ensure_test_packages'
+        ;;
+    preset)
+        case $1 in
+            windows | web) in_source "./package.sh $1" ;;
+            *) in_source ". tools/common.sh && build_preset $1" ;;
+        esac
+        ;;
+    unit)
+        in_source "ctest --test-dir build/test -L '^(unit|property)\$' --output-on-failure"
+        ;;
+    page)
+        . "$here/tools/common.sh"
+        RECT_WEB_SITE=$root/src/$(artefact WebSite) exec bash "$here/tests/web/run_page_tests.sh" "$@"
+        ;;
+    *)
+        echo "usage: $0 NAME root | deb VERSION | source | installs | preset PRESET | unit | page FILES..." >&2
+        exit 2
+        ;;
+esac
