@@ -67,11 +67,12 @@ bool XClient::isViewable(Window window) {
 
 std::vector<Window> XClient::children(Window window) {
     Window treeRoot = 0;
-    Window parent = 0;
+    Window treeParent = 0;
     Window* list = nullptr;
     unsigned int count = 0;
     std::vector<Window> result;
-    if (XQueryTree(display_, window, &treeRoot, &parent, &list, &count) != 0 && list != nullptr) {
+    if (XQueryTree(display_, window, &treeRoot, &treeParent, &list, &count) != 0 &&
+        list != nullptr) {
         result.assign(list, list + count);
     }
     if (list != nullptr) {
@@ -82,16 +83,16 @@ std::vector<Window> XClient::children(Window window) {
 
 Window XClient::parent(Window window) {
     Window treeRoot = 0;
-    Window parent = None;
+    Window treeParent = None;
     Window* list = nullptr;
     unsigned int count = 0;
-    if (XQueryTree(display_, window, &treeRoot, &parent, &list, &count) == 0) {
-        parent = None;
+    if (XQueryTree(display_, window, &treeRoot, &treeParent, &list, &count) == 0) {
+        treeParent = None;
     }
     if (list != nullptr) {
         XFree(list);
     }
-    return parent;
+    return treeParent;
 }
 
 std::optional<Window> XClient::findWindow(const std::string& wanted, milliseconds timeout,
