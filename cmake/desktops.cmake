@@ -3,7 +3,9 @@
 #   RECT_DESKTOPS                       the desktops' names, in the table's order
 #   RECT_DESKTOP_<name>_<KEY>           the keys of its entry that ctest needs: SUITES,
 #                                       LABELS, ENVIRONMENT (with ${...} expanded), FIXTURE
-#                                       and TIMEOUT, as lists
+#                                       and TIMEOUT, as lists; and UNAVAILABLE, why it does
+#                                       not run on this machine's architecture, where it
+#                                       does not
 #   rect_add_desktop_tests(TARGET SUITE <suite> [TIMEOUT <seconds>])
 #                                       registers the GoogleTest cases of TARGET on every
 #                                       desktop whose suites name <suite>
@@ -25,6 +27,18 @@ foreach(line IN LISTS rect_table_lines)
         string(CONFIGURE "${CMAKE_MATCH_2}" value)
         separate_arguments(value UNIX_COMMAND "${value}")
         set(RECT_DESKTOP_${desktop}_${key} "${value}")
+    elseif(line MATCHES "^architectures *= *(.*)$" AND DEFINED desktop)
+        separate_arguments(architectures_${desktop} UNIX_COMMAND "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^lacks\\.architecture *= *(.*)$" AND DEFINED desktop)
+        set(lacks_architecture_${desktop} "${CMAKE_MATCH_1}")
+    endif()
+endforeach()
+foreach(desktop IN LISTS RECT_DESKTOPS)
+    if(architectures_${desktop} AND NOT RECT_ARCHITECTURE IN_LIST architectures_${desktop})
+        if(NOT lacks_architecture_${desktop})
+            message(FATAL_ERROR "${RECT_DESKTOP_TABLE}: [${desktop}] has no lacks.architecture")
+        endif()
+        set(RECT_DESKTOP_${desktop}_UNAVAILABLE "${lacks_architecture_${desktop}}")
     endif()
 endforeach()
 unset(desktop)

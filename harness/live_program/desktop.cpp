@@ -318,6 +318,10 @@ DesktopTraits traitsOf(const TableEntry& entry) {
         } else if (key == "close-button") {
             const auto at = numbers(2);
             traits.closeButton = {at[0], at[1]};
+        } else if (key == "architectures") {
+            traits.architectures = splitWords(value);
+        } else if (key == "lacks.architecture") {
+            traits.lacksArchitecture = value;
         } else if (key.rfind("lacks.", 0) == 0) {
             const auto ability = AbilityNames.find(key.substr(6));
             if (ability == AbilityNames.end()) {
@@ -331,6 +335,9 @@ DesktopTraits traitsOf(const TableEntry& entry) {
     }
     if (traits.closeWays.empty()) {
         throw std::runtime_error("desktops.ini, [" + entry.name + "]: no close-ways");
+    }
+    if (!traits.architectures.empty() && traits.lacksArchitecture.empty()) {
+        throw std::runtime_error("desktops.ini, [" + entry.name + "]: no lacks.architecture");
     }
     return traits;
 }
@@ -353,6 +360,14 @@ std::optional<std::string> DesktopTraits::lacks(Ability ability) const {
         return std::nullopt;
     }
     return found->second;
+}
+
+std::optional<std::string> DesktopTraits::unavailableHere() const {
+    if (architectures.empty() || std::find(architectures.begin(), architectures.end(),
+                                           RECT_ARCHITECTURE) != architectures.end()) {
+        return std::nullopt;
+    }
+    return lacksArchitecture + " (this machine is " RECT_ARCHITECTURE ")";
 }
 
 Desktop::Desktop(const DesktopTraits& traits) : traits_(traits), number_(++desktopsStarted) {

@@ -114,9 +114,15 @@ struct DesktopTraits {
     Point closeButton;
     // What it cannot do, and why.
     std::map<Ability, std::string> lacking;
+    // The machines' architectures it runs on, by dpkg's names; empty where it runs on all.
+    std::vector<std::string> architectures;
+    // Why it does not run on the others.
+    std::string lacksArchitecture;
 
     // Why the desktop cannot do `ability`; nothing when it can.
     std::optional<std::string> lacks(Ability ability) const;
+    // Why it does not run on this machine's architecture; nothing where it does.
+    std::optional<std::string> unavailableHere() const;
     bool can(Ability ability) const { return !lacks(ability); }
 };
 

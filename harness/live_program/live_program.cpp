@@ -24,6 +24,9 @@ xdriver::ProgramProcess::Options commandFor(const LaunchOptions& options, const 
 
 std::optional<std::string> missingPiece() {
     const DesktopTraits& desktop = Desktop::chosen();
+    if (auto why = desktop.unavailableHere()) {
+        return why;
+    }
     std::vector<std::string> commands = desktop.needs;
     commands.insert(commands.end(), desktop.launcher.begin(), desktop.launcher.end());
     const auto absent = std::find_if_not(commands.begin(), commands.end(), xdriver::isInstalled);

@@ -2,12 +2,14 @@
 # Unpacks the Windows download and checks it holds the program, the licence and the text on
 # running it; then runs the unpacked program through the end-to-end first-frame check under
 # wine (the caller's environment names the desktop and the wine prefix).
-# Usage: check_zip.sh ZIP E2E-TESTS (skipped, exit 77, when the zip or wine is missing)
+# Usage: check_zip.sh ZIP E2E-TESTS (skipped, exit 77, when the zip or wine is missing, or
+# wine does not run here: RECT_UNAVAILABLE says why)
 set -euo pipefail
 zip=$1 e2e=$2
 fail() { echo "FAIL: $*"; exit 1; }
 skip() { echo "SKIPPED: $*"; exit 77; }
 
+[ -z "${RECT_UNAVAILABLE:-}" ] || skip "$RECT_UNAVAILABLE"
 [ -f "$zip" ] || skip "no Windows download at $zip (./package.sh windows builds it)"
 command -v wine >/dev/null || skip "wine is not installed (./test.sh installs it)"
 scratch=$(mktemp -d)

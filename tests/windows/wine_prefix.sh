@@ -4,10 +4,11 @@
 #   wine_prefix.sh start   make the prefix anew and start its wineserver
 #   wine_prefix.sh stop    end its wineserver and every wine process in it
 # WINEPREFIX names the prefix (desktops.ini's wine entry sets it). Both are skipped (exit 77)
-# where wine is not installed.
+# where wine does not run (RECT_UNAVAILABLE says why) or is not installed.
 set -euo pipefail
 export WINEPREFIX=${WINEPREFIX:?names the prefix} WINEDEBUG=-all
 unset DISPLAY
+[ -z "${RECT_UNAVAILABLE:-}" ] || { echo "SKIPPED: $RECT_UNAVAILABLE"; exit 77; }
 command -v wine >/dev/null || { echo "SKIPPED: wine is not installed (./test.sh installs it)"; exit 77; }
 
 case $1 in
