@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Builds what a person downloads and installs:
-#   ./package.sh [deb]     the Debian package of a release build
+#   ./package.sh [deb]     the Debian package of a release build, for this machine
+#   ./package.sh arm64     the Debian package for arm64 (any architecture for which a system
+#                          of harness/systems.ini builds it), built natively in a root of that
+#                          architecture under emulation (tools/roots.sh; needs root rights)
 #   ./package.sh windows   a zip of the Windows program
 #   ./package.sh web       the web page, as a folder to serve, and a zip of it
-#   ./package.sh all       all three, copied into one folder with their SHA256SUMS, and the
+#   ./package.sh all       all of them, copied into one folder with their SHA256SUMS, and the
 #                          page's folder to serve as site/ beside them
 # Each prints where it put what it built; tools/artefacts.sh names the places.
 # Every timestamp in a download is the changelog's date (SOURCE_DATE_EPOCH), so the same
@@ -48,6 +51,18 @@ package_deb() {
     (cd build/release && quietly cpack -G DEB)
     deb=$(artefact Deb "$(project_version build/release)")
     [ -f "$deb" ] || { echo "package.sh: cpack made no $deb" >&2; exit 1; }
+    echo "$deb"
+}
+
+# The same package for another ARCHITECTURE, built natively in the root of the system that
+# builds it, as package_deb builds here: Debian's flags and the release's libraries of that
+# architecture. The tree's build folder there comes back as build/release-ARCHITECTURE.
+package_deb_for() {
+    local architecture=$1 system
+    system=$(bash tools/roots.sh builder "$architecture")
+    as_root bash tools/roots.sh package "$system"
+    deb=$(artefact Deb "$(project_version "build/release-$architecture")" "$architecture")
+    [ -f "$deb" ] || { echo "package.sh: the $system root made no $deb" >&2; exit 1; }
     echo "$deb"
 }
 
@@ -104,27 +119,39 @@ package_web() {
 
 # Every download in one folder, with the checksums a person verifies them by.
 package_all() {
+    local downloads=() architecture
     package_deb >/dev/null
+    downloads+=("$deb")
+    for architecture in $(bash tools/roots.sh builders); do
+        [ "$architecture" = "$(dpkg --print-architecture)" ] && continue
+        package_deb_for "$architecture" >/dev/null
+        downloads+=("$deb")
+    done
     package_windows >/dev/null
     package_web >/dev/null
+    downloads+=("$windows_zip" "$web_zip")
     local dist
     dist=$(artefact Dist)
     rm -rf "$dist"
     mkdir -p "$dist"
-    cp "$deb" "$windows_zip" "$web_zip" "$dist/"
+    cp "${downloads[@]}" "$dist/"
     cp -r "$web_site" "$dist/site"
-    (cd "$dist" && sha256sum -- "$(basename "$deb")" "$(basename "$windows_zip")" \
-        "$(basename "$web_zip")" >SHA256SUMS)
+    (cd "$dist" && for download in "${downloads[@]}"; do basename "$download"; done |
+        xargs sha256sum -- >SHA256SUMS)
     echo "$dist"
 }
 
 case "${1:-deb}" in
-    deb) package_deb ;;
+    deb | "$(dpkg --print-architecture)") package_deb ;;
     windows) package_windows ;;
     web) package_web ;;
     all) package_all ;;
     *)
-        echo "usage: $0 [deb | windows | web | all]" >&2
-        exit 2
+        if bash tools/roots.sh builder "$1" >/dev/null 2>&1; then
+            package_deb_for "$1"
+        else
+            echo "usage: $0 [deb | $(bash tools/roots.sh builders | tr '\n' ' ')| windows | web | all]" >&2
+            exit 2
+        fi
         ;;
 esac

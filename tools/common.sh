@@ -9,6 +9,8 @@
 artefact() (
     version=${2:-}
     architecture=${3:-$(dpkg --print-architecture)}
+    release_build=build/release
+    [ "$architecture" = "$(dpkg --print-architecture)" ] || release_build=build/release-$architecture
     . "$(dirname "${BASH_SOURCE[0]}")/artefacts.sh"
     printf '%s\n' "${!1}"
 )
@@ -48,12 +50,19 @@ ensure_web_tests() {
     ensure_npm_packages harness/live_page
 }
 
-# Everything ./test.sh installs from Debian: every list of tools/packages.sh.
-ensure_test_packages() {
-    ensure_node
-    ensure_packages "${HarnessPackages[@]}" "${DesktopPackages[@]}" "${WindowsBuildPackages[@]}" \
+# Everything ./test.sh installs from Debian: every list of tools/packages.sh (and Node.js,
+# where the machine has none of its own).
+test_packages() {
+    printf '%s\n' "${HarnessPackages[@]}" "${DesktopPackages[@]}" "${WindowsBuildPackages[@]}" \
         "${WebTestPackages[@]}" "${DebCheckPackages[@]}" "${AnalysisPackages[@]}" \
-        "${SystemsPackages[@]}"
+        "${SystemsPackages[@]}" | sort -u
+}
+
+ensure_test_packages() {
+    local packages
+    ensure_node
+    mapfile -t packages < <(test_packages)
+    ensure_packages "${packages[@]}"
 }
 
 # This machine's Debian sources in deb822 form, of TYPE (deb or deb-src), for RELEASE: every
@@ -111,18 +120,23 @@ ensure_packages() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
 
-    local sudo=()
-    if [ "$(id -u)" -ne 0 ]; then
-        sudo=(sudo)
-    fi
     echo "Installing ${missing[*]}" >&2
     # One update a run is enough, however many installs follow it.
     if [ -z "${AptListsUpdated:-}" ]; then
-        "${sudo[@]}" apt-get update -qq >/dev/null
+        as_root apt-get update -qq >/dev/null
         AptListsUpdated=1
     fi
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+    as_root env DEBIAN_FRONTEND=noninteractive \
         apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# Runs a command as root, through sudo when this is not root.
+as_root() {
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo "$@"
+    else
+        "$@"
+    fi
 }
 
 # Runs a command with its output held back, and shows that output only if it fails.

@@ -9,9 +9,14 @@ BuildPackages=(cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libgl1-m
 # the end-to-end tests start, and setxkbmap for their keyboard layouts.
 HarnessPackages=("${BuildPackages[@]}" libx11-dev libxtst-dev libxdamage-dev libxres-dev
     libgtest-dev libbenchmark-dev xvfb x11-xkb-utils)
-# The desktops the end-to-end suite also runs on, from their entries' "packages" lines.
-mapfile -t DesktopPackages < <(sed -n 's/^packages *= *//p' \
-    "$(dirname "${BASH_SOURCE[0]}")/../harness/live_program/desktops.ini" | tr ' ' '\n' |
+# The desktops the end-to-end suite also runs on, from their entries' "packages" lines, but
+# for those whose "architectures" leave out this machine's.
+mapfile -t DesktopPackages < <(awk -v here="$(dpkg --print-architecture)" '
+    function flush() { if (runs) printf "%s", packages; packages = ""; runs = 1 }
+    /^\[/ { flush() }
+    /^packages *=/ { sub(/^[^=]*= */, ""); gsub(/ +/, "\n"); packages = $0 "\n" }
+    /^architectures *=/ { sub(/^[^=]*= */, ""); runs = (" " $0 " ") ~ (" " here " ") }
+    END { flush() }' "$(dirname "${BASH_SOURCE[0]}")/../harness/live_program/desktops.ini" |
     sed '/^$/d')
 # The Windows program: the cross-compiler, what builds freeglut from Debian's source package
 # (apt-get source unpacks with dpkg-source), what renders its icon, and zip; wrestool
@@ -33,7 +38,8 @@ DebCheckPackages=("${DebBuildPackages[@]}" desktop-file-utils lintian blhc devsc
 # (libclang-rt-dev follows the release's default clang) for the fuzz preset; the formatter and
 # the analysers for the lint tests.
 AnalysisPackages=(valgrind clang libclang-rt-dev clang-format clang-tidy cppcheck)
-# The systems' roots (tools/roots.sh): mmdebstrap makes them.
-SystemsPackages=(mmdebstrap)
+# The systems' roots (tools/roots.sh): mmdebstrap makes them; qemu-user-static runs those of
+# another architecture, which mmdebstrap checks with arch-test.
+SystemsPackages=(mmdebstrap qemu-user-static arch-test)
 # tools/screenshots.sh converts the captured pictures to PNG.
 ScreenshotPackages=(imagemagick)

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Builds every download twice, with ./package.sh all, from two copies of the source in two
-# folders of different paths, and fails if any byte differs: the Debian package, the Windows
-# zip and the web site, with their SHA256SUMS. Then checks the package as a distribution
-# does: lintian silent, Debian's hardening flags in effect, the versions in agreement, the
-# man page, the AppStream metadata and the desktop entry valid; and unpacks it and runs the
-# unpacked program through the end-to-end first-frame check.
+# folders of different paths, and fails if any byte differs: the Debian packages of every
+# architecture, the Windows zip and the web site, with their SHA256SUMS. Then checks each
+# package as a distribution does: lintian silent, Debian's build flags and hardening in
+# effect; and this machine's further: the versions in agreement, the man page, the AppStream
+# metadata and the desktop entry valid, and the unpacked program through the end-to-end
+# first-frame check (the other architectures' programs are proven in their systems' roots).
 # Usage: check_package.sh SOURCE-DIR PROJECT-VERSION E2E-TESTS
 set -euo pipefail
 source=$1 version=$2 e2e=$3
 . "$source/tools/common.sh"
+# The copies build the other architectures' packages in the source's roots, made once.
+RECT_ROOTS=${RECT_ROOTS:-$(cd "$source" && pwd)/build/deps/roots}
+export RECT_ROOTS
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -31,92 +35,108 @@ ls -l "$dist"
 diff -r "$dist" "$scratch/two-in-another-folder/$(artefact Dist)" ||
     fail "two builds of the same source in two folders differ"
 (cd "$dist" && sha256sum -c SHA256SUMS) || fail "SHA256SUMS does not match the downloads"
-for download in Deb WindowsZip WebZip; do
-    name=$(basename "$(artefact "$download" "$version")")
+here=$(dpkg --print-architecture)
+mapfile -t architectures < <(echo "$here"; bash "$source/tools/roots.sh" builders | grep -vx "$here")
+for name in WindowsZip WebZip; do
+    name=$(basename "$(artefact "$name" "$version")")
     [ -s "$dist/$name" ] || fail "$(artefact Dist) has no $name"
 done
 [ -s "$dist/site/index.html" ] || fail "$(artefact Dist) has no site/index.html"
-deb=$dist/$(basename "$(artefact Deb "$version")")
 
-info=$(dpkg-deb -I "$deb")
-echo "$info"
-field() { printf '%s\n' "$info" | sed -n "s/^ $1: //p"; }
-[ "$(field Package)" = interactive-rectangle ] || fail "package name"
-[ -n "$(field Maintainer)" ] || fail "no maintainer"
-depends=$(field Depends)
-for library in libc6 libglut libglu libgl1-mesa-dri; do
-    [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: $depends"
+# The package of ARCHITECTURE as a distribution checks it, unpacked into $scratch/ARCHITECTURE.
+check_deb() {
+    local architecture=$1 deb info depends files tags hardening sections program
+    deb=$dist/$(basename "$(artefact Deb "$version" "$architecture")")
+    [ -s "$deb" ] || fail "$(artefact Dist) has no $(basename "$deb")"
+    echo "== $(basename "$deb")"
+    info=$(dpkg-deb -I "$deb")
+    echo "$info"
+    field() { printf '%s\n' "$info" | sed -n "s/^ $1: //p"; }
+    [ "$(field Package)" = interactive-rectangle ] || fail "package name"
+    [ "$(field Architecture)" = "$architecture" ] || fail "the $architecture package says $(field Architecture)"
+    [ "$(field Version)" = "$version" ] || fail "the package's Version is not the project's $version"
+    [ -n "$(field Maintainer)" ] || fail "no maintainer"
+    depends=$(field Depends)
+    for library in libc6 libglut libglu libgl1-mesa-dri; do
+        [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: $depends"
+    done
+    [[ "$depends" =~ (libopengl0|libgl1[^-]|libgl1$) ]] || fail "Depends names no OpenGL library: $depends"
+
+    files=$(dpkg-deb -c "$deb" | awk '{print $6}')
+    echo "$files"
+    for wanted in ./usr/bin/interactive-rectangle \
+        ./usr/share/applications/interactive-rectangle.desktop \
+        ./usr/share/icons/hicolor/scalable/apps/interactive-rectangle.svg \
+        ./usr/share/man/man1/interactive-rectangle.1.gz \
+        ./usr/share/doc/interactive-rectangle/copyright \
+        ./usr/share/doc/interactive-rectangle/changelog.gz; do
+        grep -qx "$wanted" <<<"$files" || fail "missing $wanted"
+    done
+    grep -q '^\./usr/share/metainfo/.*\.metainfo\.xml$' <<<"$files" || fail "no AppStream metadata"
+    [ -z "$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E 'preinst|postinst|prerm|postrm')" ] ||
+        fail "maintainer scripts: Debian's triggers already update the desktop and icon caches"
+
+    # Any tag at all, pedantic, informational or experimental, fails.
+    tags=$(lintian --pedantic --display-info --display-experimental "$deb" 2>"$scratch/lintian.err") ||
+        { cat "$scratch/lintian.err"; fail "lintian did not run"; }
+    [ -z "$tags" ] || { echo "$tags"; fail "lintian reports tags"; }
+
+    # blhc reads the compile commands as the build log that dpkg-buildpackage would have
+    # written; the link flags show in the binary (below).
+    {
+        echo "dpkg-buildpackage: info: host architecture $architecture"
+        sed -n 's/^ *"command": "\(.*\)",$/\1/p' \
+            "$scratch/one/$(dirname "$(artefact Deb "$version" "$architecture")")/compile_commands.json"
+    } >"$scratch/compile.log"
+    blhc "$scratch/compile.log" || fail "blhc: Debian's build flags are missing ($architecture)"
+
+    dpkg -x "$deb" "$scratch/$architecture"
+    program=$scratch/$architecture/usr/bin/interactive-rectangle
+    [ -x "$program" ] || fail "the program is not executable"
+    hardening=$(hardening-check "$program" || true)
+    echo "$hardening"
+    for feature in 'Position Independent Executable: yes' 'Read-only relocations: yes' \
+        'Immediate binding: yes'; do
+        grep -q "$feature" <<<"$hardening" || fail "hardening-check: not '$feature' ($architecture)"
+    done
+    grep -q 'Fortify Source functions: no' <<<"$hardening" && fail "fortify is off ($architecture)"
+    sections=$(readelf -SW "$program")
+    grep -qE ' \.(comment|note|debug_[a-z]+) ' <<<"$sections" &&
+        fail "the $architecture binary keeps .comment, .note or debug sections"
+    return 0
+}
+
+for architecture in "${architectures[@]}"; do
+    check_deb "$architecture"
 done
-[[ "$depends" =~ (libopengl0|libgl1[^-]|libgl1$) ]] || fail "Depends names no OpenGL library: $depends"
-
-files=$(dpkg-deb -c "$deb" | awk '{print $6}')
-echo "$files"
-for wanted in ./usr/bin/interactive-rectangle \
-    ./usr/share/applications/interactive-rectangle.desktop \
-    ./usr/share/icons/hicolor/scalable/apps/interactive-rectangle.svg \
-    ./usr/share/man/man1/interactive-rectangle.1.gz \
-    ./usr/share/doc/interactive-rectangle/copyright \
-    ./usr/share/doc/interactive-rectangle/changelog.gz; do
-    grep -qx "$wanted" <<<"$files" || fail "missing $wanted"
-done
-grep -q '^\./usr/share/metainfo/.*\.metainfo\.xml$' <<<"$files" || fail "no AppStream metadata"
-[ -z "$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E 'preinst|postinst|prerm|postrm')" ] ||
-    fail "maintainer scripts: Debian's triggers already update the desktop and icon caches"
-
-# Any tag at all, pedantic, informational or experimental, fails.
-tags=$(lintian --pedantic --display-info --display-experimental "$deb" 2>"$scratch/lintian.err") ||
-    { cat "$scratch/lintian.err"; fail "lintian did not run"; }
-[ -z "$tags" ] || { echo "$tags"; fail "lintian reports tags"; }
-
-# blhc reads the compile commands as the build log that dpkg-buildpackage would have written;
-# the link flags show in the binary (below).
-{
-    echo "dpkg-buildpackage: info: host architecture $(dpkg --print-architecture)"
-    sed -n 's/^ *"command": "\(.*\)",$/\1/p' "$scratch/one/build/release/compile_commands.json"
-} >"$scratch/compile.log"
-blhc "$scratch/compile.log" || fail "blhc: Debian's build flags are missing"
-
-dpkg -x "$deb" "$scratch/root"
-program=$scratch/root/usr/bin/interactive-rectangle
-[ -x "$program" ] || fail "the program is not executable"
+unpacked=$scratch/$here
+program=$unpacked/usr/bin/interactive-rectangle
 
 # One version everywhere, and one release date for the changelog and the AppStream release:
 # the man page and the AppStream metadata are made from CMake's version and the changelog's
 # date, and these are what the package carries.
 changelog=$source/packaging/changelog
-release=$(grep -o '<release [^>]*>' "$scratch"/root/usr/share/metainfo/*.metainfo.xml | head -n 1)
+release=$(grep -o '<release [^>]*>' "$unpacked"/usr/share/metainfo/*.metainfo.xml | head -n 1)
 released=$(date -u -d "@$(dpkg-parsechangelog -l "$changelog" -S Timestamp)" +%F)
-man_header=$(zcat "$scratch/root/usr/share/man/man1/interactive-rectangle.1.gz" | grep '^\.TH ')
-echo "CMake $version; package $(field Version); changelog $(dpkg-parsechangelog -l "$changelog" -S Version) of $released; AppStream $release; man page $man_header"
-[ "$(field Version)" = "$version" ] || fail "the package's Version is not the project's $version"
+man_header=$(zcat "$unpacked/usr/share/man/man1/interactive-rectangle.1.gz" | grep '^\.TH ')
+echo "CMake $version; package $(dpkg-deb -f "$dist/$(basename "$(artefact Deb "$version")")" Version); changelog $(dpkg-parsechangelog -l "$changelog" -S Version) of $released; AppStream $release; man page $man_header"
 [ "$(dpkg-parsechangelog -l "$changelog" -S Version)" = "$version" ] || fail "changelog version"
 [[ "$release" == *"version=\"$version\""* ]] || fail "the newest AppStream release is not $version"
 [[ "$release" == *"date=\"$released\""* ]] || fail "the AppStream release date is not the changelog's"
 [[ "$man_header" == *"interactive-rectangle $version"* ]] || fail "the man page names another version"
 [[ "$man_header" == *" $released "* ]] || fail "the man page's date is not the changelog's"
 
-hardening=$(hardening-check "$program" || true)
-echo "$hardening"
-for feature in 'Position Independent Executable: yes' 'Read-only relocations: yes' \
-    'Immediate binding: yes'; do
-    grep -q "$feature" <<<"$hardening" || fail "hardening-check: not '$feature'"
-done
-grep -q 'Fortify Source functions: no' <<<"$hardening" && fail "fortify is off"
-sections=$(readelf -SW "$program")
-grep -qE ' \.(comment|note|debug_[a-z]+) ' <<<"$sections" &&
-    fail "the binary keeps .comment, .note or debug sections"
-
-desktop-file-validate "$scratch/root/usr/share/applications/interactive-rectangle.desktop" ||
+desktop-file-validate "$unpacked/usr/share/applications/interactive-rectangle.desktop" ||
     fail "desktop entry"
-warnings=$(MANWIDTH=80 man --warnings -l "$scratch/root/usr/share/man/man1/interactive-rectangle.1.gz" 2>&1 >/dev/null)
+warnings=$(MANWIDTH=80 man --warnings -l "$unpacked/usr/share/man/man1/interactive-rectangle.1.gz" 2>&1 >/dev/null)
 [ -z "$warnings" ] || { echo "$warnings"; fail "man page warnings"; }
-appstreamcli validate-tree --pedantic --no-net "$scratch/root" || fail "AppStream metadata"
+appstreamcli validate-tree --pedantic --no-net "$unpacked" || fail "AppStream metadata"
 # A distribution's catalog generator, run on the unpacked tree, must find the component and
 # join it with its desktop entry and icon, as a software centre will show it.
-appstreamcli compose --no-net --origin=check --result-root="$scratch/catalog" "$scratch/root" \
+appstreamcli compose --no-net --origin=check --result-root="$scratch/catalog" "$unpacked" \
     >"$scratch/compose.log" 2>&1 || { cat "$scratch/compose.log"; fail "appstreamcli compose"; }
 catalog=$(zcat "$scratch"/catalog/usr/share/swcatalog/xml/*.xml.gz)
-id=$(sed -n 's|.*<id>\(.*\)</id>.*|\1|p' "$scratch"/root/usr/share/metainfo/*.metainfo.xml)
+id=$(sed -n 's|.*<id>\(.*\)</id>.*|\1|p' "$unpacked"/usr/share/metainfo/*.metainfo.xml)
 for wanted in "<id>$id</id>" '<launchable type="desktop-id">interactive-rectangle.desktop' \
     '<icon type="cached"' '<category>Graphics</category>'; do
     grep -qF "$wanted" <<<"$catalog" || { cat "$scratch/compose.log"; fail "the catalog lacks $wanted"; }

@@ -8,7 +8,10 @@
 #   step.sh NAME installs              ./test.sh's installs, there
 #   step.sh NAME preset PRESET         builds the preset there (windows and web as
 #                                      ./package.sh builds their downloads)
-#   step.sh NAME unit                  the unit and property tests of the test preset, there
+#   step.sh NAME unit PRESET           the unit and property tests, built with the preset
+#                                      (and the harness's packages) and run there
+#   step.sh NAME lists                 ./test.sh's package lists resolve there: apt simulates
+#                                      their install, from the release's own archive
 #   step.sh NAME page TEST-FILES...    the page built there, in this machine's Chromium
 # Each reports skipped (exit 77) where no root can be made or entered here, saying why.
 set -euo pipefail
@@ -18,7 +21,7 @@ name=$1 step=$2
 shift 2
 skip() { echo "SKIPPED: $*"; exit 77; }
 
-why=$(bash "$roots" missing)
+why=$(bash "$roots" missing "$name")
 [ -z "$why" ] || skip "$why"
 root=$(bash "$roots" path "$name")
 [ "$step" = root ] || [ -f "$root/.made-for" ] || skip "no root for $name (its $name.Root test makes it)"
@@ -52,14 +55,22 @@ case $step in
         esac
         ;;
     unit)
-        in_source "ctest --test-dir build/test -L '^(unit|property)\$' --output-on-failure"
+        in_source ". tools/common.sh && ensure_packages \"\${HarnessPackages[@]}\" &&
+            build_preset $1 unit_tests property_tests &&
+            ctest --test-dir build/$1 -L '^(unit|property)\$' --output-on-failure"
+        ;;
+    lists)
+        in_source '. tools/common.sh && packages="$(test_packages) ${NodePackages[*]}" &&
+            apt-get update -qq && apt-get install --simulate --no-install-recommends $packages |
+            grep -c "^Inst " | xargs echo "packages apt would install for ./test.sh:" &&
+            echo "(of $(wc -w <<<"$packages") named, for $(dpkg --print-architecture))"'
         ;;
     page)
         . "$here/tools/common.sh"
         RECT_WEB_SITE=$root/src/$(artefact WebSite) exec bash "$here/tests/web/run_page_tests.sh" "$@"
         ;;
     *)
-        echo "usage: $0 NAME root | deb VERSION | source | installs | preset PRESET | unit | page FILES..." >&2
+        echo "usage: $0 NAME root | deb VERSION | source | installs | preset PRESET | unit PRESET | lists | page FILES..." >&2
         exit 2
         ;;
 esac
