@@ -7,6 +7,8 @@
 #   roots.sh make NAME            makes the root with mmdebstrap, once: it is reused while the
 #                                 system's release and architecture and this machine's apt
 #                                 sources stay the same
+#   roots.sh make-all             makes every root, the builders' first (./test.sh does it
+#                                 in the background while it builds)
 #   roots.sh path NAME            prints its folder
 #   roots.sh field NAME KEY       prints a key of the system's entry
 #   roots.sh builder ARCHITECTURE prints the system that builds that architecture's .deb
@@ -103,8 +105,19 @@ missing() {
     [ -z "${1:-}" ] || enable_emulation "$(field "$1" architecture)"
 }
 
-# Makes the root of system NAME in FOLDER with PACKAGES installed besides apt, once.
+# Makes the root of system NAME in FOLDER with PACKAGES installed besides apt, once. One
+# process at a time makes a root; another that wants it meanwhile waits and then finds it
+# made.
 make_root() {
+    mkdir -p "$(dirname "$2")"
+    (
+        exec 9>"$2.lock"
+        flock 9
+        make_root_alone "$@"
+    )
+}
+
+make_root_alone() {
     local name=$1 root=$2 release architecture stamp scratch
     shift 2
     release=$(field "$name" release)
@@ -119,8 +132,9 @@ make_root() {
     local why
     why=$(missing "$name")
     [ -z "$why" ] || { echo "roots.sh: $why" >&2; exit 1; }
-    rm -rf "$root"
-    mkdir -p "$(dirname "$root")"
+    # A root that something has mounted into (a command still running there, mmdebstrap
+    # killed half-way) is never removed across into those mounts.
+    rm -rf --one-file-system "$root"
     local include=()
     [ $# -eq 0 ] || include=(--include="$(
         IFS=,
@@ -129,7 +143,7 @@ make_root() {
     mmdebstrap --quiet --variant=apt --architectures="$architecture" "${include[@]}" \
         "$release" "$root" "$scratch/sources" >"$scratch/mmdebstrap.log" 2>&1 || {
         cat "$scratch/mmdebstrap.log" >&2
-        rm -rf "$root"
+        rm -rf --one-file-system "$root"
         exit 1
     }
     # apt in the root looks names up as this machine does; and dpkg there skips the syncs that
@@ -144,7 +158,7 @@ put_source() {
     local root
     root=$(root_of "$1")
     mkdir -p "$root/src"
-    find "$root/src" -mindepth 1 -maxdepth 1 ! -name build -exec rm -rf {} +
+    find "$root/src" -mindepth 1 -maxdepth 1 ! -name build -exec rm -rf --one-file-system {} +
     tar -C "$here" --exclude=./build --exclude=./.git --exclude=node_modules -c . |
         tar -C "$root/src" -x
     ensure_npm_packages "$root/src/web"
@@ -172,6 +186,23 @@ run_in() {
         exec chroot "$root" "$@"' roots.sh "$root" "$@"
 }
 
+# The builder root of system NAME: its root with the packages that build the .deb.
+make_builder() {
+    . "$here/tools/packages.sh"
+    make_root "$1" "$(builder_of "$1")" "${DebBuildPackages[@]}"
+}
+
+# Every root, and first the builder roots, which ./package.sh all needs first.
+make_all() {
+    local name
+    for name in $(builders | cut -d' ' -f2); do
+        make_builder "$name"
+    done
+    for name in $(sed -n 's/^\[\(.*\)\]$/\1/p' "$table"); do
+        make_root "$name" "$(root_of "$name")"
+    done
+}
+
 # The .deb of this tree, built in the builder root of system NAME, natively for its
 # architecture, from a copy of the tree at the tree's own path there: the build is as
 # reproducible across folders there as here. The copy goes afterwards; its build folder comes
@@ -180,25 +211,25 @@ package_in_builder() {
     local name=$1 builder architecture copy
     builder=$(builder_of "$name")
     architecture=$(field "$name" architecture)
-    . "$here/tools/packages.sh"
-    make_root "$name" "$builder" "${DebBuildPackages[@]}"
+    make_builder "$name"
     copy=$builder$here
-    rm -rf "$copy"
+    rm -rf --one-file-system "$copy"
     mkdir -p "$copy"
     tar -C "$here" --exclude=./build --exclude=./.git --exclude=node_modules -c . | tar -C "$copy" -x
     (run_in "$name" "$builder" bash -c 'cd "$1" && ./package.sh deb >/dev/null' package "$here") || {
-        rm -rf "$copy"
+        rm -rf --one-file-system "$copy"
         exit 1
     }
     rm -rf "$here/build/release-$architecture"
     mkdir -p "$here/build"
     cp -a "$copy/build/release" "$here/build/release-$architecture"
-    rm -rf "$copy"
+    rm -rf --one-file-system "$copy"
 }
 
 case "${1:-}" in
     missing) missing "${2:-}" ;;
     make) make_root "${2:?the system}" "$(root_of "$2")" ;;
+    make-all) make_all ;;
     path) root_of "${2:?the system}" ;;
     field) field "${2:?the system}" "${3:?the key}" ;;
     builder) builder "${2:?the architecture}" ;;
@@ -211,7 +242,7 @@ case "${1:-}" in
         run_in "$name" "$(root_of "$name")" "$@"
         ;;
     *)
-        echo "usage: $0 missing [NAME] | make NAME | path NAME | field NAME KEY | builder ARCHITECTURE | builders | source NAME | package NAME | run NAME COMMAND..." >&2
+        echo "usage: $0 missing [NAME] | make NAME | make-all | path NAME | field NAME KEY | builder ARCHITECTURE | builders | source NAME | package NAME | run NAME COMMAND..." >&2
         exit 2
         ;;
 esac
