@@ -50,8 +50,12 @@ LiveProgram::LiveProgram(const LaunchOptions& options)
       client(desktop->programDisplay()),
       input(desktop->inputDisplay()),
       timeout_(options.timeout) {
-    const milliseconds startTimeout = std::max(
-        {timeout_, desktop->traits().startTimeout, options.startTimeout.value_or(timeout_)});
+    // Starting ends with the first frame: both may take longer than any later step, on a
+    // slow desktop or a slow (emulated) system.
+    const auto system = systemUnderTest();
+    const milliseconds startTimeout =
+        std::max({timeout_, desktop->traits().startTimeout, options.startTimeout.value_or(timeout_),
+                  system ? system->startTimeout.value_or(timeout_) : timeout_});
     const auto found = client.findWindow(StartUpWindow.title, startTimeout,
                                          xdriver::DefaultPollInterval, options.otherWindows);
     if (!found) {
@@ -94,7 +98,7 @@ LiveProgram::LiveProgram(const LaunchOptions& options)
     input.fakeMotion(corner.x, corner.y);
     pointerX_ = -geometry.x;
     pointerY_ = -geometry.y;
-    const std::string first = waitForModelPicture();
+    const std::string first = waitForModelPicture(startTimeout);
     if (!first.empty()) {
         throw std::runtime_error("the first frame is wrong: " + first);
     }
@@ -266,7 +270,7 @@ void LiveProgram::killServer() {
     }
 }
 
-std::string LiveProgram::waitForModelPicture() {
+std::string LiveProgram::waitForModelPicture(std::optional<milliseconds> timeout) {
     std::string difference;
     std::optional<xdriver::Image> image;
     xdriver::waitUntil(
@@ -275,7 +279,7 @@ std::string LiveProgram::waitForModelPicture() {
             difference = image ? differences(*image, model) : "the window cannot be read";
             return difference.empty();
         },
-        timeout_);
+        timeout.value_or(timeout_));
     if (!difference.empty() && image) {
         difference += keepPictures(*image);
     }

@@ -29,7 +29,8 @@ struct LaunchOptions {
     // A command to run the program under (valgrind ...), before the desktop's own launcher.
     std::vector<std::string> launcher;
     milliseconds timeout = DefaultTimeout;  // for each wait: the window, a frame, a redraw
-    // How long the window may take to appear, when longer than the desktop's own.
+    // How long the window may take to appear and show its first frame, when longer than the
+    // desktop's and the system's own.
     std::optional<milliseconds> startTimeout;
 };
 
@@ -92,8 +93,9 @@ class LiveProgram {
     int pointerY() const { return pointerY_; }
     bool isHeld(unsigned int xButton) const { return (heldButtons_ & (1U << xButton)) != 0; }
 
-    // Polls the window until it shows what the model says; empty then, else what differs.
-    std::string waitForModelPicture();
+    // Polls the window until it shows what the model says, for `timeout` (each step's by
+    // default); empty then, else what differs.
+    std::string waitForModelPicture(std::optional<milliseconds> timeout = std::nullopt);
     // The window's pixels now; nullopt if it cannot be read.
     std::optional<xdriver::Image> capture() const;
     // Damage reported on the window so far: a count of frames where the desktop can count

@@ -1,6 +1,10 @@
 #include "program_under_test.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
+
+#include "table_file.h"
 
 namespace live_program {
 
@@ -25,7 +29,19 @@ std::optional<SystemUnderTest> systemUnderTest() {
     if (!name) {
         return std::nullopt;
     }
-    return SystemUnderTest{*name, variable("RECT_SYSTEM_ROOT").value_or("")};
+    SystemUnderTest system{*name, variable("RECT_SYSTEM_ROOT").value_or(""), std::nullopt};
+    const std::vector<TableEntry> table = readTable(RECT_SYSTEM_TABLE);
+    const auto entry = std::find_if(table.begin(), table.end(),
+                                    [&](const TableEntry& each) { return each.name == *name; });
+    if (entry == table.end()) {
+        throw std::runtime_error("RECT_SYSTEM names no system of " RECT_SYSTEM_TABLE ": " + *name);
+    }
+    for (const auto& [key, value] : entry->fields) {
+        if (key == "start-timeout") {
+            system.startTimeout = std::chrono::milliseconds{std::stol(value)};
+        }
+    }
+    return system;
 }
 
 std::string programFileHere() {

@@ -2,6 +2,7 @@
 // command that starts it, and the window it must open.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ std::string programPath();
 struct SystemUnderTest {
     std::string name;
     std::string root;
+    // How long the program may take there to open its window and show its first frame, where
+    // the table gives longer than a desktop's own (an emulated architecture).
+    std::optional<std::chrono::milliseconds> startTimeout;
 };
 std::optional<SystemUnderTest> systemUnderTest();
 
