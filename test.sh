@@ -3,9 +3,10 @@
 # property tests under AddressSanitizer and UndefinedBehaviorSanitizer, a bounded libFuzzer
 # run, and last everything of the test configuration (warnings as errors: unit and property,
 # the end-to-end suite on every desktop of harness/live_program/desktops.ini, the Windows
-# program's own checks, the web page in Chromium, storm, memcheck, package and lint), whose
-# ctest summary is the final line printed. A failing test's output is shown, and its evidence
-# kept in build/test/test-output. docs/testing.md maps the tests.
+# program's own checks, the web page in Chromium, storm, memcheck, package, lint, and the
+# systems of harness/systems.ini in their roots), whose ctest summary is the final line
+# printed. A failing test's output is shown, and its evidence kept in build/test/test-output.
+# docs/testing.md maps the tests.
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/common.sh
@@ -14,20 +15,38 @@ cd "$(dirname "$0")"
 ensure_test_packages
 ensure_web_tests
 
-# Every download first (the Windows program and the web page among them): without them
-# their tests would report skipped.
-./package.sh all >/dev/null
+# The systems' roots take minutes to make, most of it downloads and emulation: they are made
+# in the background while this machine builds, and the tests find them made (a root that
+# failed to be made is made again by its test, which then says why).
+roots_log=$(mktemp)
+trap 'rm -f "$roots_log"' EXIT
+roots_job=
+if [ -z "$(bash tools/roots.sh missing)" ]; then
+    bash tools/roots.sh make-all >"$roots_log" 2>&1 &
+    roots_job=$!
+fi
+
 build_preset test
 build_preset asan
 build_preset fuzz
-
 ctest --preset asan --no-label-summary --output-on-failure
 ctest --preset fuzz --no-label-summary --output-on-failure
 
+# Every download before the tests (the Windows program and the web page among them): without
+# them their tests would report skipped. The arm64 .deb waits for its builder root.
+./package.sh all >/dev/null
+if [ -n "$roots_job" ] && ! wait "$roots_job"; then
+    tail -n 20 "$roots_log" >&2
+    echo "test.sh: a system's root could not be made; its tests say why" >&2
+fi
+
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+trap 'rm -f "$roots_log" "$log"' EXIT
 set +e
-ctest --preset test --no-label-summary --output-on-failure 2>&1 | tee "$log"
+# A lane for each core: this machine's tests keep to one, each system's to its own
+# (tests/CMakeLists.txt), so the systems' long installs and builds run beside the rest.
+ctest --preset test --parallel "$(nproc)" --no-label-summary --output-on-failure 2>&1 |
+    tee "$log"
 status=${PIPESTATUS[0]}
 set -e
 # ctest prints its total time after the summary; repeat the summary so it closes the output.

@@ -44,11 +44,13 @@ endforeach()
 unset(desktop)
 
 # Registers the GoogleTest cases of TARGET, each named PREFIX then its own name, with the
-# properties given and the environment where it keeps the evidence of a failure.
-#   rect_discover_tests(TARGET PREFIX <prefix> LABELS <label>... [ENVIRONMENT <VAR=value>...]
-#                       [TIMEOUT <seconds>] [FIXTURE <fixture>])
+# properties given and the environment where it keeps the evidence of a failure. LOCK is the
+# lane it runs in when ctest runs tests side by side (RESOURCE_LOCK): this machine's, or a
+# system's (tests/CMakeLists.txt).
+#   rect_discover_tests(TARGET PREFIX <prefix> LABELS <label>... LOCK <lane>
+#                       [ENVIRONMENT <VAR=value>...] [TIMEOUT <seconds>] [FIXTURE <fixture>])
 function(rect_discover_tests target)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX;TIMEOUT;FIXTURE" "LABELS;ENVIRONMENT")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX;TIMEOUT;FIXTURE;LOCK" "LABELS;ENVIRONMENT")
     string(MAKE_C_IDENTIFIER "${target}_${arg_PREFIX}" list_name)
     # A target of another folder cannot be listed after its build from here: its tests are
     # listed when ctest runs.
@@ -64,7 +66,8 @@ function(rect_discover_tests target)
     # ctest knows the tests.
     set(environment RECT_TEST_PREFIX=${arg_PREFIX} RECT_TEST_OUTPUT=${RECT_TEST_OUTPUT}
         ${arg_ENVIRONMENT})
-    set(properties "LABELS \"${arg_LABELS}\" ENVIRONMENT \"${environment}\"")
+    set(properties
+        "LABELS \"${arg_LABELS}\" ENVIRONMENT \"${environment}\" RESOURCE_LOCK ${arg_LOCK}")
     if(arg_TIMEOUT)
         string(APPEND properties " TIMEOUT ${arg_TIMEOUT}")
     endif()
@@ -106,7 +109,7 @@ function(rect_add_desktop_tests target)
         if(RECT_DESKTOP_${desktop}_FIXTURE)
             list(APPEND options FIXTURE ${RECT_DESKTOP_${desktop}_FIXTURE})
         endif()
-        rect_discover_tests(${target} PREFIX ${prefix} LABELS ${labels} ${options}
+        rect_discover_tests(${target} PREFIX ${prefix} LABELS ${labels} LOCK this-machine ${options}
             ENVIRONMENT RECT_DESKTOP=${desktop} ${RECT_DESKTOP_${desktop}_ENVIRONMENT})
     endforeach()
 endfunction()
