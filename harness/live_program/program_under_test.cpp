@@ -29,7 +29,9 @@ std::optional<SystemUnderTest> systemUnderTest() {
     if (!name) {
         return std::nullopt;
     }
-    SystemUnderTest system{*name, variable("RECT_SYSTEM_ROOT").value_or(""), std::nullopt};
+    SystemUnderTest system;
+    system.name = *name;
+    system.root = variable("RECT_SYSTEM_ROOT").value_or("");
     const std::vector<TableEntry> table = readTable(RECT_SYSTEM_TABLE);
     const auto entry = std::find_if(table.begin(), table.end(),
                                     [&](const TableEntry& each) { return each.name == *name; });
@@ -39,9 +41,16 @@ std::optional<SystemUnderTest> systemUnderTest() {
     for (const auto& [key, value] : entry->fields) {
         if (key == "start-timeout") {
             system.startTimeout = std::chrono::milliseconds{std::stol(value)};
+        } else if (key == "cpu-factor") {
+            system.cpuFactor = std::stol(value);
         }
     }
     return system;
+}
+
+long cpuFactor() {
+    const auto system = systemUnderTest();
+    return system ? system->cpuFactor : 1;
 }
 
 std::string programFileHere() {

@@ -32,8 +32,13 @@ struct SystemUnderTest {
     // How long the program may take there to open its window and show its first frame, where
     // the table gives longer than a desktop's own (an emulated architecture).
     std::optional<std::chrono::milliseconds> startTimeout;
+    // How many times this machine's CPU time the program takes there for the same work.
+    long cpuFactor = 1;
 };
 std::optional<SystemUnderTest> systemUnderTest();
+
+// The system's CPU factor; 1 on this machine as it is.
+long cpuFactor();
 
 // The program's path as this machine sees it: inside the system's root where there is one.
 std::string programFileHere();

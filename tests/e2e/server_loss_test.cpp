@@ -58,8 +58,9 @@ TEST(ServerLoss, ProgramEndsQuietlyWithNonZeroStatusWithoutSpinning) {
         const auto status = app.program.waitForExit(ExitTimeout);
         ASSERT_TRUE(status) << "still running " << ExitTimeout.count() << " ms after";
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << "wait status " << *status;
-        // A quarter of a second: the exit handlers' work, far from a loop that spins.
-        const long trickle = sysconf(_SC_CLK_TCK) / 4;
+        // A quarter of a second (on this machine): the exit handlers' work, far from a loop
+        // that spins.
+        const long trickle = sysconf(_SC_CLK_TCK) / 4 * live_program::cpuFactor();
         const auto ticksAtExit = app.program.cpuTicksAtExit();
         ASSERT_TRUE(ticksAtExit);
         EXPECT_LE(*ticksAtExit - ticksBefore, trickle)
