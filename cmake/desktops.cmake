@@ -47,10 +47,14 @@ unset(desktop)
 # properties given and the environment where it keeps the evidence of a failure. LOCK is the
 # lane it runs in when ctest runs tests side by side (RESOURCE_LOCK): this machine's, or a
 # system's (tests/CMakeLists.txt).
+# FIXTURE is a fixture they require; SETS_UP one that they set up, all of them, for a test
+# that must come after them.
 #   rect_discover_tests(TARGET PREFIX <prefix> LABELS <label>... LOCK <lane>
-#                       [ENVIRONMENT <VAR=value>...] [TIMEOUT <seconds>] [FIXTURE <fixture>])
+#                       [ENVIRONMENT <VAR=value>...] [TIMEOUT <seconds>] [FIXTURE <fixture>]
+#                       [SETS_UP <fixture>])
 function(rect_discover_tests target)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX;TIMEOUT;FIXTURE;LOCK" "LABELS;ENVIRONMENT")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX;TIMEOUT;FIXTURE;LOCK;SETS_UP"
+        "LABELS;ENVIRONMENT")
     string(MAKE_C_IDENTIFIER "${target}_${arg_PREFIX}" list_name)
     # A target of another folder cannot be listed after its build from here: its tests are
     # listed when ctest runs.
@@ -73,6 +77,9 @@ function(rect_discover_tests target)
     endif()
     if(arg_FIXTURE)
         string(APPEND properties " FIXTURES_REQUIRED ${arg_FIXTURE}")
+    endif()
+    if(arg_SETS_UP)
+        string(APPEND properties " FIXTURES_SETUP ${arg_SETS_UP}")
     endif()
     set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${list_name}_properties.cmake)
     file(WRITE ${include_file} "if(${list_name})
