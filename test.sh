@@ -16,14 +16,10 @@ ensure_test_packages
 ensure_web_tests
 
 # The systems' roots take minutes to make, most of it downloads and emulation: they are made
-# in the background while this machine builds, and the tests find them made (a root that
-# failed to be made is made again by its test, which then says why).
-roots_log=$(mktemp)
-trap 'rm -f "$roots_log"' EXIT
-roots_job=
+# in the background while this machine builds and tests. A test that needs a root waits until
+# it is made; one that failed to be made is made again by its test, which then says why.
 if [ -z "$(bash tools/roots.sh missing)" ]; then
-    bash tools/roots.sh make-all >"$roots_log" 2>&1 &
-    roots_job=$!
+    bash tools/roots.sh make-all >/dev/null 2>&1 &
 fi
 
 build_preset test
@@ -35,13 +31,9 @@ ctest --preset fuzz --no-label-summary --output-on-failure
 # Every download before the tests (the Windows program and the web page among them): without
 # them their tests would report skipped. The arm64 .deb waits for its builder root.
 ./package.sh all >/dev/null
-if [ -n "$roots_job" ] && ! wait "$roots_job"; then
-    tail -n 20 "$roots_log" >&2
-    echo "test.sh: a system's root could not be made; its tests say why" >&2
-fi
 
 log=$(mktemp)
-trap 'rm -f "$roots_log" "$log"' EXIT
+trap 'rm -f "$log"' EXIT
 set +e
 # A lane for each core: this machine's tests keep to one, each system's to its own
 # (tests/CMakeLists.txt), so the systems' long installs and builds run beside the rest.
