@@ -60,8 +60,12 @@ case $step in
             ctest --test-dir build/$1 -L '^(unit|property)\$' --output-on-failure"
         ;;
     lists)
-        in_source '. tools/common.sh && packages="$(test_packages) ${NodePackages[*]}" &&
-            apt-get update -qq && apt-get install --simulate --no-install-recommends $packages |
+        # The root's package lists are as fresh as its .deb's install, which updated them; a
+        # root with none gets them first.
+        in_source 'set -o pipefail && . tools/common.sh &&
+            { compgen -G "/var/lib/apt/lists/*_Packages" >/dev/null || apt-get update -qq; } &&
+            packages="$(test_packages) ${NodePackages[*]}" &&
+            apt-get install --simulate --no-install-recommends $packages |
             grep -c "^Inst " | xargs echo "packages apt would install for ./test.sh:" &&
             echo "(of $(wc -w <<<"$packages") named, for $(dpkg --print-architecture))"'
         ;;
