@@ -69,8 +69,6 @@ builder() {
 qemu_name() {
     case $1 in
         arm64) echo aarch64 ;;
-        armhf | armel) echo arm ;;
-        ppc64el) echo ppc64le ;;
         *) echo "$1" ;;
     esac
 }
