@@ -35,10 +35,10 @@ ctest --preset fuzz --no-label-summary --output-on-failure
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 set +e
-# A lane for each core: this machine's tests keep to one, each system's to its own
-# (tests/CMakeLists.txt), so the systems' long installs and builds run beside the rest.
-ctest --preset test --parallel "$(nproc)" --no-label-summary --output-on-failure 2>&1 |
-    tee "$log"
+# One test at a time: with ctest's lanes side by side (--parallel, tests/CMakeLists.txt) an
+# end-to-end test on this machine beside the emulated systems once waited past its 5 s for a
+# window, so the lanes are for running the systems alone (ctest -L systems -j2).
+ctest --preset test --no-label-summary --output-on-failure 2>&1 | tee "$log"
 status=${PIPESTATUS[0]}
 set -e
 # ctest prints its total time after the summary; repeat the summary so it closes the output.
