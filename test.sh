@@ -16,10 +16,12 @@ ensure_test_packages
 ensure_web_tests
 
 # The systems' roots take minutes to make, most of it downloads and emulation: they are made
-# in the background while this machine builds and tests. A test that needs a root waits until
-# it is made; one that failed to be made is made again by its test, which then says why.
+# in the background while this machine builds, and done before the tests start, which then run
+# on a quiet machine. One that failed to be made is made again by its test, which says why.
+roots_job=
 if [ -z "$(bash tools/roots.sh missing)" ]; then
     bash tools/roots.sh make-all >/dev/null 2>&1 &
+    roots_job=$!
 fi
 
 build_preset test
@@ -31,6 +33,7 @@ ctest --preset fuzz --no-label-summary --output-on-failure
 # Every download before the tests (the Windows program and the web page among them): without
 # them their tests would report skipped. The arm64 .deb waits for its builder root.
 ./package.sh all >/dev/null
+[ -z "$roots_job" ] || wait "$roots_job" || true
 
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
