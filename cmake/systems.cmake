@@ -1,24 +1,29 @@
 # The systems of harness/systems.ini, read for ctest. After include():
 #   RECT_SYSTEMS                        the systems' names, in the table's order
 #   RECT_SYSTEM_<name>_<KEY>            the keys ctest needs: ARCHITECTURE, PROVES, DESKTOPS,
-#                                       as lists; and ROOT, its root's folder (tools/roots.sh)
+#                                       as lists; and ROOT, the folder of the copy of its root
+#                                       that its tests run in (tools/roots.sh path)
+include(${CMAKE_CURRENT_LIST_DIR}/tables.cmake)
 set(RECT_SYSTEM_TABLE ${PROJECT_SOURCE_DIR}/harness/systems.ini)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${RECT_SYSTEM_TABLE})
-
-file(STRINGS ${RECT_SYSTEM_TABLE} rect_table_lines)
-set(RECT_SYSTEMS "")
-foreach(line IN LISTS rect_table_lines)
-    if(line MATCHES "^\\[(.+)\\]$")
-        set(system ${CMAKE_MATCH_1})
-        list(APPEND RECT_SYSTEMS ${system})
-        execute_process(COMMAND bash ${PROJECT_SOURCE_DIR}/tools/roots.sh path ${system}
-            OUTPUT_VARIABLE root OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-        set(RECT_SYSTEM_${system}_ROOT ${root})
-    elseif(line MATCHES "^(architecture|proves|desktops) *= *(.*)$" AND DEFINED system)
-        string(TOUPPER "${CMAKE_MATCH_1}" key)
-        separate_arguments(value UNIX_COMMAND "${CMAKE_MATCH_2}")
-        set(RECT_SYSTEM_${system}_${key} "${value}")
-    endif()
+rect_read_table(${RECT_SYSTEM_TABLE} system_table)
+set(RECT_SYSTEMS ${system_tableS})
+foreach(system IN LISTS RECT_SYSTEMS)
+    foreach(key IN ITEMS architecture proves desktops)
+        string(TOUPPER ${key} variable)
+        separate_arguments(value UNIX_COMMAND "${system_table_${system}_${key}}")
+        set(RECT_SYSTEM_${system}_${variable} "${value}")
+    endforeach()
+    foreach(desktop IN LISTS RECT_SYSTEM_${system}_DESKTOPS)
+        if(NOT desktop IN_LIST RECT_DESKTOPS)
+            message(FATAL_ERROR "${RECT_SYSTEM_TABLE}: [${system}] names no desktop of "
+                "${RECT_DESKTOP_TABLE}: ${desktop}")
+        endif()
+    endforeach()
+    execute_process(COMMAND bash ${PROJECT_SOURCE_DIR}/tools/roots.sh path ${system}
+        OUTPUT_VARIABLE root OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    set(RECT_SYSTEM_${system}_ROOT ${root})
 endforeach()
 unset(system)
+unset(desktop)
 unset(root)
+unset(value)

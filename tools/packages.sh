@@ -11,13 +11,22 @@ HarnessPackages=("${BuildPackages[@]}" libx11-dev libxtst-dev libxdamage-dev lib
     libgtest-dev libbenchmark-dev xvfb x11-xkb-utils)
 # The desktops the end-to-end suite also runs on, from their entries' "packages" lines, but
 # for those whose "architectures" leave out this machine's.
-mapfile -t DesktopPackages < <(awk -v here="$(dpkg --print-architecture)" '
-    function flush() { if (runs) printf "%s", packages; packages = ""; runs = 1 }
-    /^\[/ { flush() }
-    /^packages *=/ { sub(/^[^=]*= */, ""); gsub(/ +/, "\n"); packages = $0 "\n" }
-    /^architectures *=/ { sub(/^[^=]*= */, ""); runs = (" " $0 " ") ~ (" " here " ") }
-    END { flush() }' "$(dirname "${BASH_SOURCE[0]}")/../harness/live_program/desktops.ini" |
-    sed '/^$/d')
+. "$(dirname "${BASH_SOURCE[0]}")/table.sh"
+desktop_table=$(table_entries "$(dirname "${BASH_SOURCE[0]}")/../harness/live_program/desktops.ini") ||
+    return 1
+mapfile -t DesktopPackages < <(awk -F '\t' -v here="$(dpkg --print-architecture)" '
+    NF == 1 { order[++count] = $1 }
+    $2 == "packages" { packages[$1] = $3 }
+    $2 == "architectures" { runs[$1] = (" " $3 " ") ~ (" " here " ") }
+    END {
+        for (i = 1; i <= count; ++i) {
+            name = order[i]
+            if ((name in runs) && !runs[name]) continue
+            n = split(packages[name], words, " ")
+            for (j = 1; j <= n; ++j) print words[j]
+        }
+    }' <<<"$desktop_table")
+unset desktop_table
 # The Windows program: the cross-compiler, what builds freeglut from Debian's source package
 # (apt-get source unpacks with dpkg-source), what renders its icon, and zip; wrestool
 # (icoutils) reads its resources in the tests, and wine (a desktop) runs it.
@@ -38,8 +47,9 @@ DebCheckPackages=("${DebBuildPackages[@]}" desktop-file-utils lintian blhc devsc
 # (libclang-rt-dev follows the release's default clang) for the fuzz preset; the formatter and
 # the analysers for the lint tests.
 AnalysisPackages=(valgrind clang libclang-rt-dev clang-format clang-tidy cppcheck)
-# The systems' roots (tools/roots.sh): mmdebstrap makes them; qemu-user-static runs those of
-# another architecture, which mmdebstrap checks with arch-test.
-SystemsPackages=(mmdebstrap qemu-user-static arch-test)
+# The systems' roots (tools/roots.sh): mmdebstrap makes them; newuidmap and newgidmap (uidmap)
+# map a user's subordinate ids into the user namespaces they are made and entered in;
+# qemu-user-static runs those of another architecture, which mmdebstrap checks with arch-test.
+SystemsPackages=(mmdebstrap uidmap qemu-user-static arch-test)
 # tools/screenshots.sh converts the captured pictures to PNG.
 ScreenshotPackages=(imagemagick)
