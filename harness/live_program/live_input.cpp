@@ -122,7 +122,7 @@ void LiveProgram::press(unsigned int xButton) {
     if (heldButtons_ == 0 &&
         !xdriver::waitUntil([&] { return !input.pointerHeldElsewhere(); }, timeout_)) {
         throw std::runtime_error("another client has held the pointer for " +
-                                 std::to_string(timeout_.count()) + " ms");
+                                 std::to_string(xdriver::stretched(timeout_).count()) + " ms");
     }
     const bool delivered = grabbed_ || pointerOverWindow();
     const int before = damageReports();

@@ -50,12 +50,13 @@ LiveProgram::LiveProgram(const LaunchOptions& options)
       client(desktop->programDisplay()),
       input(desktop->inputDisplay()),
       timeout_(options.timeout) {
-    // Starting ends with the first frame: both may take longer than any later step, on a
-    // slow desktop or a slow (emulated) system.
-    const auto system = systemUnderTest();
+    // On a slow (emulated) system every wait for the program is longer; and starting, which
+    // ends with the first frame, may take longer than any later step on a slow desktop.
+    const long slower = timeFactor();
+    timeout_ *= slower;
     const milliseconds startTimeout =
-        std::max({timeout_, desktop->traits().startTimeout, options.startTimeout.value_or(timeout_),
-                  system ? system->startTimeout.value_or(timeout_) : timeout_});
+        slower * std::max({options.timeout, desktop->traits().startTimeout,
+                           options.startTimeout.value_or(options.timeout)});
     const auto found = client.findWindow(StartUpWindow.title, startTimeout,
                                          xdriver::DefaultPollInterval, options.otherWindows);
     if (!found) {

@@ -89,6 +89,10 @@ class LiveProgram {
     // y + height - 1), wherever the window is.
     xdriver::Geometry screen() const;
 
+    // How long each step waits for the program (for the window, a frame, its end), before the
+    // run's factor stretches it: the launch options' timeout, longer on a slow system.
+    milliseconds timeout() const { return timeout_; }
+
     int pointerX() const { return pointerX_; }
     int pointerY() const { return pointerY_; }
     bool isHeld(unsigned int xButton) const { return (heldButtons_ & (1U << xButton)) != 0; }

@@ -39,13 +39,18 @@ std::optional<SystemUnderTest> systemUnderTest() {
         throw std::runtime_error("RECT_SYSTEM names no system of " RECT_SYSTEM_TABLE ": " + *name);
     }
     for (const auto& [key, value] : entry->fields) {
-        if (key == "start-timeout") {
-            system.startTimeout = std::chrono::milliseconds{std::stol(value)};
+        if (key == "time-factor") {
+            system.timeFactor = std::stol(value);
         } else if (key == "cpu-factor") {
             system.cpuFactor = std::stol(value);
         }
     }
     return system;
+}
+
+long timeFactor() {
+    const auto system = systemUnderTest();
+    return system ? system->timeFactor : 1;
 }
 
 long cpuFactor() {

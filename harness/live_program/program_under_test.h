@@ -2,7 +2,6 @@
 // command that starts it, and the window it must open.
 #pragma once
 
-#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,15 +28,16 @@ std::string programPath();
 struct SystemUnderTest {
     std::string name;
     std::string root;
-    // How long the program may take there to open its window and show its first frame, where
-    // the table gives longer than a desktop's own (an emulated architecture).
-    std::optional<std::chrono::milliseconds> startTimeout;
+    // How many times longer than on this machine the program may take there to do the same:
+    // every wait for it is that much longer.
+    long timeFactor = 1;
     // How many times this machine's CPU time the program takes there for the same work.
     long cpuFactor = 1;
 };
 std::optional<SystemUnderTest> systemUnderTest();
 
-// The system's CPU factor; 1 on this machine as it is.
+// The system's time and CPU factors; 1 on this machine as it is.
+long timeFactor();
 long cpuFactor();
 
 // The program's path as this machine sees it: inside the system's root where there is one.

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -70,8 +71,30 @@ std::runtime_error systemError(const std::string& what) {
     return std::runtime_error(what + ": " + std::strerror(errno));
 }
 
+double timeFactor() {
+    static const double factor = [] {
+        const char* text = std::getenv("RECT_TIME_FACTOR");
+        if (text == nullptr || *text == '\0') {
+            return 1.0;
+        }
+        char* end = nullptr;
+        const double value = std::strtod(text, &end);
+        if (*end != '\0' || !(value >= 1.0)) {
+            throw std::runtime_error(
+                std::string("RECT_TIME_FACTOR is a number of 1 or more, not ") + text);
+        }
+        return value;
+    }();
+    return factor;
+}
+
+milliseconds stretched(milliseconds timeout) {
+    return milliseconds{
+        static_cast<milliseconds::rep>(static_cast<double>(timeout.count()) * timeFactor())};
+}
+
 bool waitUntil(const std::function<bool()>& done, milliseconds timeout, milliseconds interval) {
-    const auto deadline = Clock::now() + timeout;
+    const auto deadline = Clock::now() + stretched(timeout);
     while (true) {
         if (done()) {
             return true;
@@ -282,19 +305,42 @@ std::optional<long> processStatusKiB(pid_t pid, const std::string& field) {
 }
 
 long processCpuTicks(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    const std::string text((std::istreambuf_iterator<char>(stat)),
-                           std::istreambuf_iterator<char>());
-    if (text.empty()) {
-        return 0;
+    // A process's parent and its ticks, its reaped children's included, from /proc/PID/stat.
+    struct Usage {
+        pid_t parent = 0;
+        long ticks = 0;
+    };
+    std::map<pid_t, Usage> usage;
+    for (const auto& [process, text] : everyProcess("stat")) {
+        const auto close = text.rfind(')');
+        if (close == std::string::npos) {
+            continue;
+        }
+        // The command name may hold spaces; the fields are counted from the ")" that closes it.
+        std::istringstream fields(text.substr(close + 2));
+        std::string field;
+        Usage each;
+        for (int number = 3; fields >> field && number <= 17; ++number) {
+            if (number == 4) {
+                each.parent = static_cast<pid_t>(std::stol(field));
+            } else if (number >= 14) {  // utime, stime, cutime, cstime
+                each.ticks += std::stol(field);
+            }
+        }
+        usage[process] = each;
     }
-    // The command name may hold spaces; the fields are counted from the ")" that closes it.
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
     long ticks = 0;
-    for (int number = 3; fields >> field && number <= 15; ++number) {
-        if (number == 14 || number == 15) {  // utime, stime
-            ticks += std::stol(field);
+    std::vector<pid_t> family{pid};
+    while (!family.empty()) {
+        const pid_t member = family.back();
+        family.pop_back();
+        if (const auto found = usage.find(member); found != usage.end()) {
+            ticks += found->second.ticks;
+        }
+        for (const auto& [process, each] : usage) {
+            if (each.parent == member) {
+                family.push_back(process);
+            }
         }
     }
     return ticks;

@@ -18,14 +18,22 @@ namespace xdriver {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
+// The deadlines of the harness are given for a quiet machine. Every wait stretches them by one
+// run-wide factor: RECT_TIME_FACTOR (1 when unset), for a slow machine or a loaded one, such
+// as ./test.sh's lanes running side by side. A wait ends as soon as what it waits for happens,
+// so only a failing test waits longer for it.
 inline constexpr milliseconds DefaultTimeout{5000};
 inline constexpr milliseconds DefaultPollInterval{5};
+
+// The run's factor, and a deadline stretched by it.
+double timeFactor();
+milliseconds stretched(milliseconds timeout);
 
 // `what` failed, with errno's account of why.
 std::runtime_error systemError(const std::string& what);
 
-// Calls `done` every `interval` until it is true or `timeout` has passed; returns its last
-// answer.
+// Calls `done` every `interval` until it is true or `timeout` (stretched) has passed; returns
+// its last answer.
 bool waitUntil(const std::function<bool()>& done, milliseconds timeout = DefaultTimeout,
                milliseconds interval = DefaultPollInterval);
 
@@ -124,7 +132,9 @@ class ProgramProcess {
 // A figure in kB from /proc/PID/status ("VmRSS", "VmHWM", ...), if the process is there.
 std::optional<long> processStatusKiB(pid_t pid, const std::string& field);
 
-// The user and system CPU time the process has used so far, in clock ticks (0 if it is gone).
+// The user and system CPU time the process has used so far, in clock ticks, with that of its
+// descendants, the living and the reaped (0 if it is gone): as its wait status will count it,
+// also where the program runs under a launcher that starts it as a child.
 long processCpuTicks(pid_t pid);
 
 // The children of `parent` whose command name (as /proc/PID/stat gives it) is `name`.

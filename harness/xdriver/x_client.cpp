@@ -231,7 +231,7 @@ int XClient::damageReports() {
 }
 
 bool XClient::waitForEvent(const std::function<bool(const XEvent&)>& wanted, milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
+    const auto deadline = Clock::now() + stretched(timeout);
     while (true) {
         while (XPending(display_) > 0) {
             XEvent event;

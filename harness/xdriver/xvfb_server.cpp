@@ -22,7 +22,7 @@ XvfbServer::XvfbServer(Listen listen, const std::string& logPath) {
     close(fds[1]);
 
     std::string number;
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    const auto deadline = Clock::now() + stretched(std::chrono::seconds(20));
     while (number.empty() || number.back() != '\n') {
         const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
         pollfd ready{fds[0], POLLIN, 0};

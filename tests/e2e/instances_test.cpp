@@ -29,7 +29,7 @@ ServerLoad loadOf(xdriver::XClient& server) {
 
 void closeAndExpectCleanEnd(live_program::LiveProgram& app) {
     app.close(app.desktop->traits().closeWays.front());
-    const auto status = app.program.waitForExit();
+    const auto status = app.program.waitForExit(app.timeout());
     ASSERT_TRUE(status) << "still running after the window was closed";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
     expectSilent(app.program);

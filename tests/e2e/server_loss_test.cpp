@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr xdriver::milliseconds ExitTimeout{5000};
-
 // The X library's and GLUT's own words on a lost connection, line by line: "X connection to
 // :1 broken ...", "XIO:  fatal IO error ..." with its "after N requests" line, "Xlib: ...",
 // "freeglut (...): ...".
@@ -55,8 +53,9 @@ TEST(ServerLoss, ProgramEndsQuietlyWithNonZeroStatusWithoutSpinning) {
         const long ticksBefore = xdriver::processCpuTicks(app.program.pid());
         app.killServer();
 
-        const auto status = app.program.waitForExit(ExitTimeout);
-        ASSERT_TRUE(status) << "still running " << ExitTimeout.count() << " ms after";
+        const auto status = app.program.waitForExit(app.timeout());
+        ASSERT_TRUE(status) << "still running " << xdriver::stretched(app.timeout()).count()
+                            << " ms after";
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << "wait status " << *status;
         // A quarter of a second (on this machine): the exit handlers' work, far from a loop
         // that spins.

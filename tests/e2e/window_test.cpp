@@ -38,7 +38,7 @@ TEST(Window, ClosingTheWindowEndsTheProcessWithStatusZero) {
         SCOPED_TRACE(testing::Message() << "closed by " << live_program::describe(way));
         live_program::LiveProgram app;
         app.close(way);
-        const auto status = app.program.waitForExit();
+        const auto status = app.program.waitForExit(app.timeout());
         ASSERT_TRUE(status) << "still running after the window was closed";
         EXPECT_TRUE(WIFEXITED(*status));
         EXPECT_EQ(WEXITSTATUS(*status), 0);
@@ -53,7 +53,7 @@ TEST(Window, WithoutADisplayOnlyGlutSpeaksAndTheExitStatusIsNonZero) {
     const std::string executable = command.front();
     command.erase(command.begin());
     xdriver::ProgramProcess program({executable, command, std::nullopt});
-    const auto status = program.waitForExit();
+    const auto status = program.waitForExit(xdriver::DefaultTimeout * live_program::timeFactor());
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFEXITED(*status));
     EXPECT_NE(WEXITSTATUS(*status), 0);

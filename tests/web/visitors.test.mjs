@@ -2,7 +2,9 @@
 // it, through a reset of the graphics, and under its own content security policy.
 import assert from 'node:assert/strict';
 import { afterEach, test } from 'node:test';
-import { LivePage, Phone, launchBrowser, serve, useSite } from '../../harness/live_page/live_page.mjs';
+import {
+  LivePage, Phone, Timeout, launchBrowser, serve, useSite,
+} from '../../harness/live_page/live_page.mjs';
 import { Canvas } from '../../harness/live_page/scene_model.mjs';
 
 const site = useSite();
@@ -112,7 +114,7 @@ test('a browser that cannot run the program gets a message in its place, and no 
     opened.push(live);
     await live.page.waitForFunction(
       () => [...document.querySelectorAll('.notice')].some((notice) => notice.checkVisibility()),
-      { timeout: 5000 });
+      { timeout: Timeout });
     const shown = await live.page.evaluate(() => ({
       notice: [...document.querySelectorAll('.notice')].filter((notice) => notice.checkVisibility())
         .map((notice) => notice.textContent).join(' '),
