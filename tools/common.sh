@@ -120,14 +120,79 @@ ensure_packages() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
 
+    local cannot="These packages are missing: ${missing[*]}
+Install them as root (apt-get install ${missing[*]}) and run this again."
+    if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null; then
+        echo "$cannot" >&2
+        return 1
+    fi
     echo "Installing ${missing[*]}" >&2
     # One update a run is enough, however many installs follow it.
     if [ -z "${AptListsUpdated:-}" ]; then
-        as_root apt-get update -qq >/dev/null
+        as_root apt-get update -qq >/dev/null || { echo "$cannot" >&2; return 1; }
         AptListsUpdated=1
     fi
     as_root env DEBIAN_FRONTEND=noninteractive \
-        apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+        apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null ||
+        { echo "$cannot" >&2; return 1; }
+}
+
+# What the systems' roots (tools/roots.sh) need of the machine itself, beside their packages,
+# for ./test.sh all and ./package.sh ARCHITECTURE: a range of subordinate ids for this user,
+# to map into the user namespaces the roots are made and entered in (adduser gives every
+# ordinary user one; root has none until given one); and for each other architecture of
+# harness/systems.ini, qemu's handler registered with the kernel (binfmt_misc), which on a
+# booted Debian systemd-binfmt does when qemu-user-static is installed. Each is done, as root,
+# only where it is missing. Where it cannot be done (no root rights), this says so and goes
+# on: the roots' tests report skipped, saying what is missing.
+ensure_roots_setup() {
+    local architecture
+    ensure_subordinate_ids || echo "The systems' roots cannot be made here: no subordinate ids for $(id -un)" >&2
+    for architecture in $(table_entries "$(dirname "${BASH_SOURCE[0]}")/../harness/systems.ini" |
+        awk -F '\t' -v here="$(dpkg --print-architecture)" '$2 == "architecture" && $3 != here { print $3 }' |
+        sort -u); do
+        ensure_emulation "$architecture" ||
+            echo "The $architecture systems cannot run here: qemu's handler is not registered" >&2
+    done
+}
+
+# A block of 65536 subordinate user and group ids for this user, where it has none: the first
+# above every block given so far, as adduser picks them.
+ensure_subordinate_ids() {
+    local user start
+    user=$(id -un)
+    grep -qE "^($user|$(id -u)):" /etc/subuid 2>/dev/null &&
+        grep -qE "^($user|$(id -g)):" /etc/subgid 2>/dev/null && return 0
+    start=$(cat /etc/subuid /etc/subgid 2>/dev/null |
+        awk -F: 'BEGIN { free = 100000 } $2 + $3 > free { free = $2 + $3 } END { print free }')
+    echo "Adding subordinate ids $start-$((start + 65535)) for $user (/etc/subuid, /etc/subgid)" >&2
+    as_root usermod --add-subuids "$start-$((start + 65535))" \
+        --add-subgids "$start-$((start + 65535))" "$user"
+}
+
+# qemu's name of a Debian architecture, as its binfmt_misc handler is named.
+qemu_name() {
+    case $1 in
+        arm64) echo qemu-aarch64 ;;
+        *) echo "qemu-$1" ;;
+    esac
+}
+
+# Lets the kernel run ARCHITECTURE's programs through qemu-user-static: binfmt_misc mounted,
+# and the handler that the package describes in binfmt.d registered and enabled.
+ensure_emulation() {
+    local qemu conf handler
+    qemu=$(qemu_name "$1")
+    conf=/usr/lib/binfmt.d/$qemu.conf
+    handler=/proc/sys/fs/binfmt_misc/$qemu
+    grep -qx enabled "$handler" 2>/dev/null && return 0
+    [ -f "$conf" ] || return 1
+    echo "Registering qemu's handler for $1 programs with the kernel ($handler)" >&2
+    as_root sh -c '
+        [ -e /proc/sys/fs/binfmt_misc/register ] ||
+            mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
+        [ -e "$2" ] || grep -v "^#" "$1" >/proc/sys/fs/binfmt_misc/register
+        echo 1 >"$2"' ensure_emulation "$conf" "$handler"
 }
 
 # Runs a command as root, through sudo when this is not root.

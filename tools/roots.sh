@@ -1,59 +1,58 @@
 #!/usr/bin/env bash
-# The Debian roots of the systems in harness/systems.ini, in build/deps/roots/NAME (or the
-# folder RECT_ROOTS names, which copies of the source tree share):
-#   roots.sh missing [NAME]       why no root (of NAME) can be made or entered here; nothing
-#                                 when one can. For another architecture it first enables
-#                                 its emulation, where that can be done (see below)
-#   roots.sh make NAME            makes the root with mmdebstrap, once: it is reused while the
-#                                 system's release and architecture and this machine's apt
-#                                 sources stay the same
-#   roots.sh make-all             makes every root, the builders' first (./test.sh does it
-#                                 in the background while it builds)
-#   roots.sh path NAME            prints its folder
+# The Debian roots of the systems in harness/systems.ini, made and entered as Debian's own
+# build tools (sbuild's and autopkgtest's unshare back ends) make and enter theirs: in user
+# namespaces, with no root rights, and none used when this runs as root either.
+#
+# Each system's clean root is made once per machine by mmdebstrap (its unshare mode) and kept
+# as a tarball in $RECT_ROOTS, by default interactive-rectangle/roots in the user's cache
+# folder ($XDG_CACHE_HOME, else ~/.cache), named by what made it: the release, the
+# architecture, what it holds (base, or build: the packages that build the .deb) and a
+# digest of those packages and of this machine's apt sources. A kept root a week old is made
+# again, so that it never falls far behind its release's archive. The tests of a system take
+# a fresh copy of it in this tree's build/roots/NAME.
+#   roots.sh missing [NAME]       why no root (of NAME) can be made or entered here, nothing
+#                                 when one can; it changes nothing
+#   roots.sh make NAME            makes NAME's kept root, where it is missing or a week old
+#   roots.sh make-all             makes every kept root, the builders' first
+#   roots.sh fresh NAME           a fresh copy of NAME's kept root (made first where needed)
+#                                 in its folder, with this machine's name servers
+#   roots.sh path NAME            prints the folder of NAME's copy
 #   roots.sh field NAME KEY       prints a key of the system's entry
 #   roots.sh builder ARCHITECTURE prints the system that builds that architecture's .deb
 #   roots.sh builders             prints the architectures that a system builds the .deb of
-#   roots.sh source NAME          puts this source tree in the root's /src (its build folder
-#                                 kept), with the npm packages installed from this machine,
-#                                 since npm inside a fresh root may not reach the registry
-#   roots.sh package NAME         builds this source tree's .deb in NAME's builder root, a
-#                                 root of its own with the build packages, in a copy of the
-#                                 tree at this tree's path there; its build folder comes back
-#                                 as build/release-ARCHITECTURE
-#   roots.sh run NAME COMMAND...  runs COMMAND in the root, from /, with /proc, /sys, /dev and
-#                                 this machine's X sockets mounted in a mount namespace of its
-#                                 own, so that the mounts go with the command however it ends;
-#                                 the command keeps the process (exec), environment and exit
-#                                 status it is given
-# Every root comes from Debian's packages and this machine's own apt sources, the release's
-# codename put in place of this machine's; nothing else is downloaded. It needs root rights.
-# A root of another architecture runs through Debian's qemu-user-static: where binfmt_misc is
-# not mounted, or qemu's handler for the architecture not registered and enabled, this does
-# so, and leaves it so for later runs. It changes nothing else on the machine.
+#   roots.sh source NAME          puts this source tree in the copy's /src, with its npm
+#                                 packages as this machine installed them, since npm inside
+#                                 a fresh root may not reach the registry
+#   roots.sh package NAME         builds this source tree's .deb natively in a fresh copy of
+#                                 NAME's builder root (its kept root with the build packages),
+#                                 from a copy of the tree at this tree's path there; its build
+#                                 folder comes back as build/release-ARCHITECTURE
+#   roots.sh run NAME COMMAND...  runs COMMAND in NAME's copy (see run_in), its exit status
+#                                 the command's
+# A root of another architecture runs through Debian's qemu-user-static, whose handler must
+# be registered with the kernel: ./test.sh all does that, as root (tools/common.sh).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 table=$here/harness/systems.ini
 . "$here/tools/common.sh"
 
+roots=${RECT_ROOTS:-${XDG_CACHE_HOME:-$HOME/.cache}/interactive-rectangle/roots}
+# Days a kept root is used before it is made again.
+max_age_days=7
+
 field() {
-    awk -v name="[$1]" -v key="$2" '
-        /^\[/ { inside = ($0 == name) }
-        inside && $0 ~ "^" key " *=" { sub("^[^=]*= *", ""); print; exit }' "$table"
+    table_field "$table" "$1" "$2"
 }
 
-roots=${RECT_ROOTS:-$here/build/deps/roots}
-
-root_of() {
+copy_of() {
     [ -n "$(field "$1" release)" ] || { echo "roots.sh: no system called $1 in $table" >&2; exit 2; }
-    echo "$roots/$1"
+    echo "$here/build/roots/$1"
 }
-
-builder_of() { echo "$(root_of "$1").builder"; }
 
 # Each system that builds the .deb of its architecture: "ARCHITECTURE NAME".
 builders() {
     local name
-    for name in $(sed -n 's/^\[\(.*\)\]$/\1/p' "$table"); do
+    for name in $(table_names "$table"); do
         [ "$(field "$name" builds)" != deb ] || echo "$(field "$name" architecture) $name"
     done
 }
@@ -65,170 +64,243 @@ builder() {
     echo "$name"
 }
 
-# qemu's name of a Debian architecture, where it differs.
-qemu_name() {
-    case $1 in
-        arm64) echo aarch64 ;;
-        *) echo "$1" ;;
-    esac
+# Runs a command as the root of a user namespace of its own: this user's id is its root, and
+# the user's first range of subordinate ids (/etc/subuid, /etc/subgid) its other users, as
+# mmdebstrap maps them; so it owns the files of a root as made, and nothing of this machine's
+# that this user does not.
+as_namespace_root() {
+    unshare --user --map-auto --map-root-user -- "$@"
 }
 
-# Lets this machine run ARCHITECTURE's programs: mounts binfmt_misc and registers and enables
-# the handler that qemu-user-static describes in binfmt.d, where either is missing. Says why
-# when it cannot.
-enable_emulation() {
-    local architecture=$1 qemu handler conf
-    [ "$architecture" = "$(dpkg --print-architecture)" ] && return 0
-    qemu=$(qemu_name "$architecture")
-    conf=/usr/lib/binfmt.d/qemu-$qemu.conf
-    handler=/proc/sys/fs/binfmt_misc/qemu-$qemu
-    [ -f "$conf" ] || { echo "no emulation of $architecture: $conf is missing (qemu-user-static; ./test.sh installs it)"; return; }
-    if [ ! -e /proc/sys/fs/binfmt_misc/register ]; then
-        mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc 2>/dev/null ||
-            { echo "no emulation of $architecture: binfmt_misc cannot be mounted here"; return; }
-    fi
-    if [ ! -e "$handler" ]; then
-        grep -v '^#' "$conf" >/proc/sys/fs/binfmt_misc/register 2>/dev/null ||
-            { echo "no emulation of $architecture: its binfmt_misc handler cannot be registered"; return; }
-    fi
-    grep -qx enabled "$handler" || echo 1 >"$handler"
+# Removes FOLDER, which the namespace's users may own, and never across into another file
+# system mounted inside it.
+remove() {
+    [ -e "$1" ] || return 0
+    as_namespace_root rm -rf --one-file-system -- "$1"
 }
 
 missing() {
-    [ "$(id -u)" -eq 0 ] || { echo "making and entering a root needs root rights"; return; }
-    local command
-    for command in mmdebstrap unshare chroot mount; do
-        command -v "$command" >/dev/null || { echo "$command is not installed (./test.sh installs it)"; return; }
+    local command user
+    for command in mmdebstrap unshare newuidmap newgidmap setpriv; do
+        command -v "$command" >/dev/null ||
+            { echo "$command is not installed (./test.sh all installs it)"; return; }
     done
-    [ -z "${1:-}" ] || enable_emulation "$(field "$1" architecture)"
+    user=$(id -un)
+    for file in /etc/subuid /etc/subgid; do
+        grep -qE "^($user|$(id -u)):" "$file" 2>/dev/null ||
+            { echo "$user has no range of subordinate ids in $file (./test.sh all adds one)"; return; }
+    done
+    as_namespace_root true 2>/dev/null ||
+        { echo "this machine lets $user make no user namespace with its subordinate ids"; return; }
+    [ -n "${1:-}" ] || return 0
+    emulation_missing "$(field "$1" architecture)"
 }
 
-# Makes the root of system NAME in FOLDER with PACKAGES installed besides apt, once. One
-# process at a time makes a root; another that wants it meanwhile waits and then finds it
-# made.
-make_root() {
-    mkdir -p "$(dirname "$2")"
-    (
-        exec 9>"$2.lock"
-        flock 9
-        make_root_alone "$@"
-    )
+# Why this machine cannot run ARCHITECTURE's programs, if it cannot.
+emulation_missing() {
+    local architecture=$1 handler
+    [ "$architecture" = "$(dpkg --print-architecture)" ] && return 0
+    handler=/proc/sys/fs/binfmt_misc/$(qemu_name "$architecture")
+    grep -qx enabled "$handler" 2>/dev/null ||
+        echo "qemu's handler for $architecture programs is not registered with the kernel (./test.sh all registers it)"
 }
 
-make_root_alone() {
-    local name=$1 root=$2 release architecture stamp scratch
+# The kept root of system NAME that holds PACKAGES besides apt, made where it is missing or a
+# week old; prints its path. One process at a time makes a root: another that wants it
+# meanwhile waits and then finds it made.
+kept_root() {
+    local name=$1 label=$2 release architecture digest kept
     shift 2
     release=$(field "$name" release)
     architecture=$(field "$name" architecture)
-    scratch=$(mktemp -d)
-    trap 'rm -rf "$scratch"; trap - RETURN' RETURN
-    debian_sources deb "$release" >"$scratch/sources"
-    stamp="$release $architecture $(sha256sum <"$scratch/sources" | cut -c1-16) $*"
-    if [ "$(cat "$root/.made-for" 2>/dev/null)" = "$stamp" ]; then
-        return 0
-    fi
-    local why
+    digest=$({
+        debian_sources deb "$release"
+        echo "$*"
+    } | sha256sum | cut -c1-12)
+    kept=$roots/$release-$architecture-$label-$digest.tar
+    mkdir -p "$roots"
+    (
+        exec 9>"$kept.lock"
+        flock 9
+        if [ -z "$(find "$kept" -mtime -"$max_age_days" 2>/dev/null)" ]; then
+            make_root "$name" "$kept" "$@" >&2
+        fi
+    )
+    echo "$kept"
+}
+
+# Runs in a subshell of its own (kept_root): its traps and variables end with it.
+make_root() {
+    local name=$1 kept=$2 release architecture why
+    shift 2
+    release=$(field "$name" release)
+    architecture=$(field "$name" architecture)
     why=$(missing "$name")
     [ -z "$why" ] || { echo "roots.sh: $why" >&2; exit 1; }
-    # A root that something has mounted into (a command still running there, mmdebstrap
-    # killed half-way) is never removed across into those mounts.
-    rm -rf --one-file-system "$root"
+    # Left by a maker that was killed outright.
+    for scratch in "$kept".making-*; do remove "$scratch"; done
+    scratch=$(mktemp -d "$kept.making-XXXXXX")
+    maker=
+    # However this ends, mmdebstrap is stopped (it removes its own work) and the scratch
+    # folder goes. mmdebstrap runs in the background so that a signal is handled at once.
+    trap 'trap - EXIT INT TERM HUP
+        [ -z "$maker" ] || { kill -TERM "$maker" 2>/dev/null; wait "$maker" 2>/dev/null; }
+        remove "$scratch"' EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+    trap 'exit 129' HUP
+    debian_sources deb "$release" >"$scratch/sources"
     local include=()
     [ $# -eq 0 ] || include=(--include="$(
         IFS=,
         echo "$*"
     )")
-    mmdebstrap --quiet --variant=apt --architectures="$architecture" "${include[@]}" \
-        "$release" "$root" "$scratch/sources" >"$scratch/mmdebstrap.log" 2>&1 || {
+    echo "roots.sh: making $(basename "$kept")"
+    TMPDIR=$scratch as_namespace_root mmdebstrap --quiet --mode=unshare --variant=apt \
+        --architectures="$architecture" "${include[@]}" "$release" "$scratch/root.tar" \
+        "$scratch/sources" >"$scratch/mmdebstrap.log" 2>&1 &
+    maker=$!
+    wait "$maker" || {
+        maker=
         cat "$scratch/mmdebstrap.log" >&2
-        rm -rf --one-file-system "$root"
         exit 1
     }
-    # apt in the root looks names up as this machine does; and dpkg there skips the syncs that
-    # keep a machine's files safe through a power cut, which a root made for tests does not
-    # need (they take the most of a large install's time).
-    cp /etc/resolv.conf "$root/etc/resolv.conf"
-    echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/unsafe-io"
-    echo "$stamp" >"$root/.made-for"
+    maker=
+    mv "$scratch/root.tar" "$kept"
 }
 
-put_source() {
-    local root
-    root=$(root_of "$1")
-    mkdir -p "$root/src"
-    find "$root/src" -mindepth 1 -maxdepth 1 ! -name build -exec rm -rf --one-file-system {} +
-    tar -C "$here" --exclude=./build --exclude=./.git --exclude=node_modules -c . |
-        tar -C "$root/src" -x
-    ensure_npm_packages "$root/src/web"
-    ensure_npm_packages "$root/src/harness/live_page"
+# Unpacks KEPT into FOLDER afresh, with what this machine gives every root it runs: its name
+# servers, a policy that lets no package start a service, and dpkg without the syncs that
+# keep a machine's files safe through a power cut (a root made for tests does not need them,
+# and they take the most of a large install's time). The device nodes stay out: the command's
+# own are bound in when it runs.
+unpack() {
+    local kept=$1 folder=$2
+    remove "$folder"
+    mkdir -p "$folder"
+    as_namespace_root tar -C "$folder" --numeric-owner --exclude='./dev/*' -xf "$kept"
+    # Each file is made anew, never written through a link the root holds.
+    as_namespace_root sh -c '
+        rm -f "$1/etc/resolv.conf" "$1/usr/sbin/policy-rc.d" "$1/etc/dpkg/dpkg.cfg.d/unsafe-io"
+        cp /etc/resolv.conf "$1/etc/resolv.conf"
+        printf "#!/bin/sh\n# No service starts in a root made for tests.\nexit 101\n" >"$1/usr/sbin/policy-rc.d"
+        chmod 755 "$1/usr/sbin/policy-rc.d"
+        echo force-unsafe-io >"$1/etc/dpkg/dpkg.cfg.d/unsafe-io"' unpack "$folder"
+    echo "$kept" >"$folder/.made-from"
 }
 
-# Runs COMMAND in the root of system NAME in FOLDER.
-run_in() {
-    local name=$1 root=$2
-    shift 2
-    [ -f "$root/.made-for" ] || { echo "roots.sh: no root at $root (roots.sh make $name)" >&2; exit 2; }
-    local why
-    why=$(enable_emulation "$(field "$name" architecture)")
-    [ -z "$why" ] || { echo "roots.sh: $why" >&2; exit 1; }
-    cd "$root"
-    exec unshare --mount --propagation private -- bash -c '
-        set -e
-        root=$1
-        shift
-        mount -t proc proc "$root/proc"
-        mount -t sysfs sysfs "$root/sys"
-        mount --rbind /dev "$root/dev"
-        mkdir -p "$root/tmp/.X11-unix"
-        if [ -d /tmp/.X11-unix ]; then mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"; fi
-        exec chroot "$root" "$@"' roots.sh "$root" "$@"
+fresh() {
+    local kept
+    kept=$(kept_root "$1" base)
+    unpack "$kept" "$(copy_of "$1")"
 }
 
 # The builder root of system NAME: its root with the packages that build the .deb.
-make_builder() {
-    . "$here/tools/packages.sh"
-    make_root "$1" "$(builder_of "$1")" "${DebBuildPackages[@]}"
+builder_kept_root() {
+    kept_root "$1" build "${DebBuildPackages[@]}"
 }
 
-# Every root, and first the builder roots, which ./package.sh all needs first.
 make_all() {
     local name
     for name in $(builders | cut -d' ' -f2); do
-        make_builder "$name"
+        builder_kept_root "$name" >/dev/null
     done
-    for name in $(sed -n 's/^\[\(.*\)\]$/\1/p' "$table"); do
-        make_root "$name" "$(root_of "$name")"
+    for name in $(table_names "$table"); do
+        kept_root "$name" base >/dev/null
     done
 }
 
-# The .deb of this tree, built in the builder root of system NAME, natively for its
-# architecture, from a copy of the tree at the tree's own path there: the build is as
-# reproducible across folders there as here. The copy goes afterwards; its build folder comes
-# back as build/release-ARCHITECTURE.
+put_source() {
+    local copy
+    copy=$(copy_of "$1")
+    remove "$copy/src"
+    mkdir -p "$copy/src"
+    tar -C "$here" --exclude=./build --exclude=./.git -c . | tar -C "$copy/src" -x
+    ensure_npm_packages "$copy/src/web"
+    ensure_npm_packages "$copy/src/harness/live_page"
+}
+
+# Runs COMMAND in the root at FOLDER of system NAME, as autopkgtest's and sbuild's unshare
+# back ends run theirs: as the root of a user namespace of its own (as_namespace_root), in a
+# mount namespace and a PID namespace of its own, with a /proc of that PID namespace, no /sys,
+# only the device nodes a program needs, and this machine's X sockets bound in. Nothing it
+# starts outlives it: when it ends, or this is killed or interrupted, the PID namespace goes
+# with everything in it; the mounts go with the mount namespace. Its environment is this
+# one's, but for what belongs to this machine's user.
+run_in() {
+    local name=$1 root=$2 why
+    shift 2
+    [ -f "$root/.made-from" ] || { echo "roots.sh: no root at $root (roots.sh fresh $name)" >&2; exit 2; }
+    why=$(missing "$name")
+    [ -z "$why" ] || { echo "roots.sh: $why" >&2; exit 1; }
+    exec unshare --user --map-auto --map-root-user --mount --propagation private -- \
+        bash "$here/tools/roots.sh" enter "$root" "$@"
+}
+
+# The part of run_in inside the user and mount namespaces (roots.sh enter ROOT COMMAND...).
+enter() {
+    local root=$1 device
+    shift
+    mount -t tmpfs -o mode=0755,nosuid dev "$root/dev"
+    for device in null zero full random urandom tty; do
+        touch "$root/dev/$device"
+        mount --bind "/dev/$device" "$root/dev/$device"
+    done
+    ln -s /proc/self/fd "$root/dev/fd"
+    ln -s /proc/self/fd/0 "$root/dev/stdin"
+    ln -s /proc/self/fd/1 "$root/dev/stdout"
+    ln -s /proc/self/fd/2 "$root/dev/stderr"
+    mkdir "$root/dev/pts" "$root/dev/shm"
+    mount -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts "$root/dev/pts"
+    ln -s pts/ptmx "$root/dev/ptmx"
+    mount -t tmpfs -o mode=1777,nosuid,nodev shm "$root/dev/shm"
+    mkdir -p "$root/tmp/.X11-unix"
+    [ ! -d /tmp/.X11-unix ] || mount --rbind /tmp/.X11-unix "$root/tmp/.X11-unix"
+    # The command is the first process of a new PID namespace, which it takes with it when it
+    # ends; it is killed if this shell is, and this shell kills it on any signal it can catch.
+    setpriv --pdeathsig KILL -- unshare --pid --fork --kill-child --mount-proc="$root/proc" -- \
+        chroot "$root" env -u TMPDIR -u XDG_RUNTIME_DIR -u XDG_CACHE_HOME -u XDG_CONFIG_HOME \
+        -u XDG_DATA_HOME HOME=/root USER=root LOGNAME=root "$@" &
+    local command=$! status
+    trap 'kill -KILL "$command" 2>/dev/null; exit 130' INT
+    trap 'kill -KILL "$command" 2>/dev/null; exit 143' TERM
+    trap 'kill -KILL "$command" 2>/dev/null; exit 129' HUP
+    wait "$command" && status=0 || status=$?
+    trap - INT TERM HUP
+    # A command killed by a signal ends this shell the same way, so the caller sees the signal.
+    if [ "$status" -gt 128 ] && [ "$status" -lt 160 ]; then
+        kill -s "$((status - 128))" $$ 2>/dev/null || true
+    fi
+    exit "$status"
+}
+
+# The .deb of this tree, built in a fresh copy of the builder root of system NAME, natively for
+# its architecture, from a copy of the tree at the tree's own path there: the build is as
+# reproducible across folders there as here. The copy goes afterwards, however this ends.
 package_in_builder() {
-    local name=$1 builder architecture copy
-    builder=$(builder_of "$name")
+    local name=$1 architecture kept
     architecture=$(field "$name" architecture)
-    make_builder "$name"
-    copy=$builder$here
-    rm -rf --one-file-system "$copy"
-    mkdir -p "$copy"
-    tar -C "$here" --exclude=./build --exclude=./.git --exclude=node_modules -c . | tar -C "$copy" -x
-    (run_in "$name" "$builder" bash -c 'cd "$1" && ./package.sh deb >/dev/null' package "$here") || {
-        rm -rf --one-file-system "$copy"
-        exit 1
-    }
+    kept=$(builder_kept_root "$name")
+    builder_copy=$(copy_of "$name").builder
+    trap 'remove "$builder_copy"' EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+    unpack "$kept" "$builder_copy"
+    mkdir -p "$builder_copy$here"
+    tar -C "$here" --exclude=./build --exclude=./.git --exclude=node_modules -c . |
+        tar -C "$builder_copy$here" -x
+    (run_in "$name" "$builder_copy" bash -c 'cd "$1" && ./package.sh deb >/dev/null' package "$here")
     rm -rf "$here/build/release-$architecture"
     mkdir -p "$here/build"
-    cp -a "$copy/build/release" "$here/build/release-$architecture"
-    rm -rf --one-file-system "$copy"
+    cp -a "$builder_copy$here/build/release" "$here/build/release-$architecture"
 }
 
 case "${1:-}" in
     missing) missing "${2:-}" ;;
-    make) make_root "${2:?the system}" "$(root_of "$2")" ;;
+    make) kept_root "${2:?the system}" base >/dev/null ;;
     make-all) make_all ;;
-    path) root_of "${2:?the system}" ;;
+    fresh) fresh "${2:?the system}" ;;
+    path) copy_of "${2:?the system}" ;;
     field) field "${2:?the system}" "${3:?the key}" ;;
     builder) builder "${2:?the architecture}" ;;
     builders) builders | cut -d' ' -f1 ;;
@@ -237,10 +309,14 @@ case "${1:-}" in
     run)
         name=${2:?the system}
         shift 2
-        run_in "$name" "$(root_of "$name")" "$@"
+        run_in "$name" "$(copy_of "$name")" "$@"
+        ;;
+    enter)
+        shift
+        enter "$@"
         ;;
     *)
-        echo "usage: $0 missing [NAME] | make NAME | make-all | path NAME | field NAME KEY | builder ARCHITECTURE | builders | source NAME | package NAME | run NAME COMMAND..." >&2
+        echo "usage: $0 missing [NAME] | make NAME | make-all | fresh NAME | path NAME | field NAME KEY | builder ARCHITECTURE | builders | source NAME | package NAME | run NAME COMMAND..." >&2
         exit 2
         ;;
 esac

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # One step of proving a system of harness/systems.ini in its root (tools/roots.sh), as ctest
 # runs them in order:
-#   step.sh NAME root                  makes the root (once; it is reused)
+#   step.sh NAME root                  a fresh copy of the system's kept root (made first
+#                                      where there is none)
+#   step.sh NAME services              a package's scripts there can start no service, and
+#                                      nothing they start outlives the command that installs
+#                                      the package
 #   step.sh NAME deb VERSION           installs this machine's .deb for the system's
 #                                      architecture with apt, into the root as made
 #   step.sh NAME source                puts this source tree in the root's /src, afresh
@@ -24,13 +28,41 @@ skip() { echo "SKIPPED: $*"; exit 77; }
 why=$(bash "$roots" missing "$name")
 [ -z "$why" ] || skip "$why"
 root=$(bash "$roots" path "$name")
-[ "$step" = root ] || [ -f "$root/.made-for" ] || skip "no root for $name (its $name.Root test makes it)"
+[ "$step" = root ] || [ -f "$root/.made-from" ] || skip "no root for $name (its $name.Root test makes it)"
 # Inside the root, in the source tree there.
 in_source() { bash "$roots" run "$name" bash -c "cd /src && $1"; }
 
 case $step in
     root)
-        bash "$roots" make "$name"
+        bash "$roots" fresh "$name"
+        ;;
+    services)
+        # A package that asks for its service to start and starts a daemon of its own, as
+        # some packages' scripts do, installed and purged again; every process of the command
+        # carries a tag in its environment, by which any left on this machine is found.
+        tag=rect-services-$$-$RANDOM
+        log=$(bash "$roots" run "$name" env RECT_SERVICES_TAG="$tag" bash -c '
+            set -e
+            package=$(mktemp -d)
+            mkdir -p "$package/DEBIAN" "$package/etc/init.d"
+            printf "%s\n" "Package: rect-services" "Version: 1" "Architecture: all" \
+                "Maintainer: Tests <tests@localhost>" "Description: starts what it can" \
+                >"$package/DEBIAN/control"
+            printf "%s\n" "#!/bin/sh" "exec sleep 86400 </dev/null >/dev/null 2>&1 &" \
+                >"$package/etc/init.d/rect-services"
+            printf "%s\n" "#!/bin/sh" "invoke-rc.d rect-services start" \
+                "setsid sleep 86401 </dev/null >/dev/null 2>&1 &" >"$package/DEBIAN/postinst"
+            chmod 755 "$package/DEBIAN/postinst" "$package/etc/init.d/rect-services"
+            dpkg-deb --build "$package" /tmp/rect-services.deb >/dev/null
+            dpkg -i /tmp/rect-services.deb
+            dpkg --purge rect-services >/dev/null
+            rm -r "$package" /tmp/rect-services.deb' 2>&1) || { echo "$log"; exit 1; }
+        echo "$log"
+        grep -q 'policy-rc.d denied execution of start' <<<"$log" ||
+            { echo "FAIL: the service was not refused"; exit 1; }
+        left=$(grep -lsF "RECT_SERVICES_TAG=$tag" /proc/[0-9]*/environ || true)
+        [ -z "$left" ] || { echo "FAIL: processes left: $left"; exit 1; }
+        echo "nothing left running"
         ;;
     deb)
         . "$here/tools/common.sh"
@@ -42,7 +74,6 @@ case $step in
         bash "$roots" run "$name" dpkg -s interactive-rectangle | grep -E '^(Version|Architecture|Depends):'
         ;;
     source)
-        rm -rf "$root/src"
         bash "$roots" source "$name"
         ;;
     installs)
@@ -74,7 +105,7 @@ case $step in
         RECT_WEB_SITE=$root/src/$(artefact WebSite) exec bash "$here/tests/web/run_page_tests.sh" "$@"
         ;;
     *)
-        echo "usage: $0 NAME root | deb VERSION | source | installs | preset PRESET | unit PRESET | lists | page FILES..." >&2
+        echo "usage: $0 NAME root | services | deb VERSION | source | installs | preset PRESET | unit PRESET | lists | page FILES..." >&2
         exit 2
         ;;
 esac
