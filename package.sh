@@ -2,12 +2,15 @@
 # Builds what a person downloads and installs:
 #   ./package.sh [deb]     the Debian package of a release build, for this machine
 #   ./package.sh arm64     the Debian package for arm64 (any architecture for which a system
-#                          of harness/systems.ini builds it), built natively in a root of that
-#                          architecture under emulation (tools/roots.sh; needs root rights)
+#                          of harness/systems.ini builds it), built natively in a Debian root of
+#                          that architecture under emulation (tools/roots.sh; no root rights
+#                          needed once the machine is set up for the roots, see the README)
 #   ./package.sh windows   a zip of the Windows program
 #   ./package.sh web       the web page, as a folder to serve, and a zip of it
-#   ./package.sh all       all of them, copied into one folder with their SHA256SUMS, and the
-#                          page's folder to serve as site/ beside them
+#   ./package.sh here      the downloads this machine builds by itself (its .deb, the Windows
+#                          zip and the web page's zip) in one folder with their SHA256SUMS, and
+#                          the page's folder to serve as site/ beside them
+#   ./package.sh all       the same with every other architecture's .deb as well
 # Each prints where it put what it built; tools/artefacts.sh names the places.
 # Every timestamp in a download is the changelog's date (SOURCE_DATE_EPOCH), so the same
 # source gives the same bytes in any folder.
@@ -54,13 +57,17 @@ package_deb() {
     echo "$deb"
 }
 
-# The same package for another ARCHITECTURE, built natively in the root of the system that
+# The same package for another ARCHITECTURE, built natively in a root of the system that
 # builds it, as package_deb builds here: Debian's flags and the release's libraries of that
 # architecture. The tree's build folder there comes back as build/release-ARCHITECTURE.
 package_deb_for() {
-    local architecture=$1 system
+    local architecture=$1 system why
     system=$(bash tools/roots.sh builder "$architecture")
-    as_root bash tools/roots.sh package "$system"
+    ensure_packages "${SystemsPackages[@]}"
+    ensure_roots_setup
+    why=$(bash tools/roots.sh missing "$system")
+    [ -z "$why" ] || { echo "package.sh: no $architecture package: $why" >&2; exit 1; }
+    bash tools/roots.sh package "$system"
     deb=$(artefact Deb "$(project_version "build/release-$architecture")" "$architecture")
     [ -f "$deb" ] || { echo "package.sh: the $system root made no $deb" >&2; exit 1; }
     echo "$deb"
@@ -117,16 +124,19 @@ package_web() {
     echo "$site"
 }
 
-# Every download in one folder, with the checksums a person verifies them by.
-package_all() {
-    local downloads=() architecture
+# The downloads in one folder, with the checksums a person verifies them by: this machine's,
+# and with "all" every other architecture's .deb.
+package_dist() {
+    local which=$1 downloads=() architecture
     package_deb >/dev/null
     downloads+=("$deb")
-    for architecture in $(bash tools/roots.sh builders); do
-        [ "$architecture" = "$(dpkg --print-architecture)" ] && continue
-        package_deb_for "$architecture" >/dev/null
-        downloads+=("$deb")
-    done
+    if [ "$which" = all ]; then
+        for architecture in $(bash tools/roots.sh builders); do
+            [ "$architecture" = "$(dpkg --print-architecture)" ] && continue
+            package_deb_for "$architecture" >/dev/null
+            downloads+=("$deb")
+        done
+    fi
     package_windows >/dev/null
     package_web >/dev/null
     downloads+=("$windows_zip" "$web_zip")
@@ -145,12 +155,12 @@ case "${1:-deb}" in
     deb | "$(dpkg --print-architecture)") package_deb ;;
     windows) package_windows ;;
     web) package_web ;;
-    all) package_all ;;
+    here | all) package_dist "$1" ;;
     *)
         if bash tools/roots.sh builder "$1" >/dev/null 2>&1; then
             package_deb_for "$1"
         else
-            echo "usage: $0 [deb | $(bash tools/roots.sh builders | tr '\n' ' ')| windows | web | all]" >&2
+            echo "usage: $0 [deb | $(bash tools/roots.sh builders | tr '\n' ' ')| windows | web | here | all]" >&2
             exit 2
         fi
         ;;

@@ -1,27 +1,70 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need, then builds and runs every test: the unit and
-# property tests under AddressSanitizer and UndefinedBehaviorSanitizer, a bounded libFuzzer
-# run, and last everything of the test configuration (warnings as errors: unit and property,
-# the end-to-end suite on every desktop of harness/live_program/desktops.ini, the Windows
-# program's own checks, the web page in Chromium, storm, memcheck, package, lint, and the
-# systems of harness/systems.ini in their roots), whose ctest summary is the final line
-# printed. A failing test's output is shown, and its evidence kept in build/test/test-output.
-# docs/testing.md maps the tests.
+# The project's proof, in two commands:
+#   ./test.sh       everything this machine proves by itself: the unit and property tests, and
+#                   again under AddressSanitizer and UndefinedBehaviorSanitizer, a bounded
+#                   libFuzzer run, the end-to-end suite on every desktop of
+#                   harness/live_program/desktops.ini, the Windows program under wine, the web
+#                   page in Chromium, storm, memcheck, this machine's downloads (./package.sh
+#                   here) and their reproducibility, the package checks, and lint
+#   ./test.sh all   that, and every system of harness/systems.ini in a Debian root of its own,
+#                   with every architecture's download (./package.sh all)
+# Each installs what it needs first (through sudo when this is not root; without sudo it names
+# what is missing and stops before building), then builds and runs the tests side by side in
+# ctest's lanes. A failing test's output is shown, and its evidence kept in
+# build/test/test-output. It ends by printing the time it took, then ctest's summary.
+# docs/testing.md maps the tests and the faster ways to run some of them.
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/common.sh
+case "${1:-}" in
+    "") all= ;;
+    all) all=yes ;;
+    *)
+        echo "usage: $0 [all]" >&2
+        exit 2
+        ;;
+esac
+started=$(date +%s)
 
-# Every list in tools/packages.sh, in one install; then the page driver's own packages.
+# Every list in tools/packages.sh, in one install; then the page driver's own packages; and
+# for the systems, what their roots need of the machine itself.
 ensure_test_packages
 ensure_web_tests
+[ -z "$all" ] || ensure_roots_setup
 
-# The systems' roots take minutes to make, most of it downloads and emulation: they are made
-# in the background while this machine builds, and done before the tests start, which then run
-# on a quiet machine. One that failed to be made is made again by its test, which says why.
+# However the run ends (a failure, Ctrl-C, a kill), it leaves nothing behind: the background
+# job that makes the roots is stopped (it removes its own work), and every temporary file of
+# the run, the tests' among them, is in one folder that goes.
+run_folder=$(mktemp -d)
 roots_job=
-if [ -z "$(bash tools/roots.sh missing)" ]; then
-    bash tools/roots.sh make-all >/dev/null 2>&1 &
+finish() {
+    trap - EXIT INT TERM HUP
+    if [ -n "$roots_job" ]; then
+        kill -TERM "$roots_job" 2>/dev/null || true
+        wait "$roots_job" 2>/dev/null || true
+    fi
+    rm -rf "$run_folder"
+}
+trap finish EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+export TMPDIR=$run_folder
+
+# The systems' roots are kept once per machine; those missing or a week old are made in the
+# background while this machine builds (their tests wait for them). The arm64 .deb waits for
+# its builder root.
+# Where a builder root cannot be made or entered here, its .deb is left out, and the tests
+# that need it report skipped with the reason.
+packages=here
+if [ -n "$all" ] && [ -z "$(bash tools/roots.sh missing)" ]; then
+    bash tools/roots.sh make-all >"$run_folder/roots.log" 2>&1 &
     roots_job=$!
+    packages=all
+    for architecture in $(bash tools/roots.sh builders); do
+        why=$(bash tools/roots.sh missing "$(bash tools/roots.sh builder "$architecture")")
+        [ -z "$why" ] || { echo "No $architecture package: $why" >&2 && packages=here; }
+    done
 fi
 
 build_preset test
@@ -31,19 +74,18 @@ ctest --preset asan --no-label-summary --output-on-failure
 ctest --preset fuzz --no-label-summary --output-on-failure
 
 # Every download before the tests (the Windows program and the web page among them): without
-# them their tests would report skipped. The arm64 .deb waits for its builder root.
-./package.sh all >/dev/null
-[ -z "$roots_job" ] || wait "$roots_job" || true
+# them their tests would report skipped.
+./package.sh "$packages" >/dev/null
 
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+selection=(--label-exclude systems)
+[ -z "$all" ] || selection=()
+log=$run_folder/ctest.log
 set +e
-# One test at a time: with ctest's lanes side by side (--parallel, tests/CMakeLists.txt) an
-# end-to-end test on this machine beside the emulated systems once waited past its 5 s for a
-# window, so the lanes are for running the systems alone (ctest -L systems -j2).
-ctest --preset test --no-label-summary --output-on-failure 2>&1 | tee "$log"
+ctest --preset test --no-label-summary --output-on-failure "${selection[@]}" 2>&1 | tee "$log"
 status=${PIPESTATUS[0]}
 set -e
+elapsed=$(($(date +%s) - started))
+echo "./test.sh ${all:+all }took $((elapsed / 60)) min $((elapsed % 60)) s"
 # ctest prints its total time after the summary; repeat the summary so it closes the output.
 grep -E '^[0-9]+% tests passed' "$log" | tail -n 1
 exit "$status"

@@ -1,42 +1,45 @@
 #!/usr/bin/env bash
-# Builds every download twice, with ./package.sh all, from two copies of the source in two
-# folders of different paths, and fails if any byte differs: the Debian packages of every
-# architecture, the Windows zip and the web site, with their SHA256SUMS. Then checks each
-# package as a distribution does: lintian silent, Debian's build flags and hardening in
-# effect; and this machine's further: the versions in agreement, the man page, the AppStream
-# metadata and the desktop entry valid, and the unpacked program through the end-to-end
-# first-frame check (the other architectures' programs are proven in their systems' roots).
+# Proves the downloads that ./package.sh built in this source tree's dist folder (./package.sh
+# here: this machine's; ./package.sh all: every architecture's .deb as well) reproducible: it
+# builds the same set once more, from a copy of the source in a folder of another path, and
+# fails if any byte differs: the Debian packages, the Windows zip and the web site, with their
+# SHA256SUMS. Then checks each package as a distribution does: lintian silent, Debian's build
+# flags and hardening in effect; and this machine's further: the versions in agreement, the man
+# page, the AppStream metadata and the desktop entry valid, and the unpacked program through
+# the end-to-end first-frame check (the other architectures' programs are proven in their
+# systems' roots). Reports skipped (77) where the dist folder has not been built.
 # Usage: check_package.sh SOURCE-DIR PROJECT-VERSION E2E-TESTS
 set -euo pipefail
 source=$1 version=$2 e2e=$3
 . "$source/tools/common.sh"
-# The copies build the other architectures' packages in the source's roots, made once.
-RECT_ROOTS=${RECT_ROOTS:-$(cd "$source" && pwd)/build/deps/roots}
-export RECT_ROOTS
+
+fail() { echo "FAIL: $*"; exit 1; }
+dist=$source/$(artefact Dist)
+[ -f "$dist/SHA256SUMS" ] || { echo "SKIPPED: no downloads in $dist (./package.sh here builds them)"; exit 77; }
+here=$(dpkg --print-architecture)
+mapfile -t architectures < <(echo "$here"; bash "$source/tools/roots.sh" builders | grep -vx "$here" |
+    while read -r architecture; do
+        ! grep -q "_$architecture\.deb\$" "$dist/SHA256SUMS" || echo "$architecture"
+    done)
+which=here
+[ ${#architectures[@]} -eq 1 ] || which=all
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-
-for copy in one two-in-another-folder; do
-    mkdir "$scratch/$copy"
-    tar -C "$source" --exclude=./build --exclude=./.git --exclude=node_modules -c . |
-        tar -C "$scratch/$copy" -x
-    # freeglut for Windows, once built, is an input like Debian's libraries: the copies take
-    # it rather than fetch and build its source again.
-    if [ -d "$source/build/deps/freeglut-windows" ]; then
-        mkdir -p "$scratch/$copy/build/deps"
-        cp -a "$source/build/deps/freeglut-windows" "$scratch/$copy/build/deps/"
-    fi
-    "$scratch/$copy/package.sh" all >/dev/null
-done
-dist=$scratch/one/$(artefact Dist)
+copy=$scratch/the-same-source-in-another-folder
+mkdir "$copy"
+tar -C "$source" --exclude=./build --exclude=./.git --exclude=node_modules -c . | tar -C "$copy" -x
+# freeglut for Windows, once built, is an input like Debian's libraries: the copy takes it
+# rather than fetch and build its source again.
+if [ -d "$source/build/deps/freeglut-windows" ]; then
+    mkdir -p "$copy/build/deps"
+    cp -a "$source/build/deps/freeglut-windows" "$copy/build/deps/"
+fi
+"$copy/package.sh" "$which" >/dev/null
 ls -l "$dist"
-diff -r "$dist" "$scratch/two-in-another-folder/$(artefact Dist)" ||
-    fail "two builds of the same source in two folders differ"
+diff -r "$dist" "$copy/$(artefact Dist)" ||
+    fail "two builds of the same source in two folders differ (was $dist built from this source? ./package.sh $which builds it)"
 (cd "$dist" && sha256sum -c SHA256SUMS) || fail "SHA256SUMS does not match the downloads"
-here=$(dpkg --print-architecture)
-mapfile -t architectures < <(echo "$here"; bash "$source/tools/roots.sh" builders | grep -vx "$here")
 for name in WindowsZip WebZip; do
     name=$(basename "$(artefact "$name" "$version")")
     [ -s "$dist/$name" ] || fail "$(artefact Dist) has no $name"
@@ -86,7 +89,7 @@ check_deb() {
     {
         echo "dpkg-buildpackage: info: host architecture $architecture"
         sed -n 's/^ *"command": "\(.*\)",$/\1/p' \
-            "$scratch/one/$(dirname "$(artefact Deb "$version" "$architecture")")/compile_commands.json"
+            "$copy/$(dirname "$(artefact Deb "$version" "$architecture")")/compile_commands.json"
     } >"$scratch/compile.log"
     blhc "$scratch/compile.log" || fail "blhc: Debian's build flags are missing ($architecture)"
 
@@ -143,7 +146,7 @@ for wanted in "<id>$id</id>" '<launchable type="desktop-id">interactive-rectangl
 done
 
 # cmake --install puts the same compressed man page in place as the package.
-cmake --install "$scratch/one/build/release" --prefix "$scratch/installed" >/dev/null
+cmake --install "$copy/build/release" --prefix "$scratch/installed" >/dev/null
 [ -f "$scratch/installed/share/man/man1/interactive-rectangle.1.gz" ] ||
     fail "cmake --install put no compressed man page"
 
