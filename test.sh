@@ -50,6 +50,9 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
 export TMPDIR=$run_folder
+# The lanes share the cores, with emulated systems among them in a full run: every deadline of
+# the harness is three times a quiet machine's (a wait still ends when its event comes).
+export RECT_TIME_FACTOR=${RECT_TIME_FACTOR:-3}
 
 # The systems' roots are kept once per machine; those missing or a week old are made in the
 # background while this machine builds (their tests wait for them). The arm64 .deb waits for

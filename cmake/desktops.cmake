@@ -6,7 +6,7 @@
 #                                       and TIMEOUT, as lists; and UNAVAILABLE, why it does
 #                                       not run on this machine's architecture, where it
 #                                       does not
-#   rect_add_desktop_tests(TARGET SUITE <suite> [TIMEOUT <seconds>])
+#   rect_add_desktop_tests(TARGET SUITE <suite> [TIMEOUT <seconds>] [SERIAL <group>...])
 #                                       registers the GoogleTest cases of TARGET on every
 #                                       desktop whose suites name <suite>
 #   rect_discover_tests(...)            registers them once (see below)
@@ -36,17 +36,19 @@ unset(desktop)
 unset(architectures)
 
 # Registers the GoogleTest cases of TARGET, each named PREFIX then its own name, with the
-# properties given and the environment where it keeps the evidence of a failure. LOCK is the
-# lane it runs in when ctest runs tests side by side (RESOURCE_LOCK): this machine's, or a
-# system's (tests/CMakeLists.txt).
+# properties given and the environment where it keeps the evidence of a failure. With ctest's
+# lanes side by side (--parallel), tests run beside each other unless they share something:
+# LOCK names what they share (RESOURCE_LOCK), a system's root or the wine prefix, so that
+# they run one at a time; SERIAL names the groups (GoogleTest's test suites) of those that
+# measure the program's CPU time or memory, which run alone (RUN_SERIAL).
 # FIXTURE is a fixture they require; SETS_UP one that they set up, all of them, for a test
-# that must come after them.
-#   rect_discover_tests(TARGET PREFIX <prefix> LABELS <label>... LOCK <lane>
-#                       [ENVIRONMENT <VAR=value>...] [TIMEOUT <seconds>] [FIXTURE <fixture>]
-#                       [SETS_UP <fixture>])
+# that must come after them. COST starts long ones before the rest (ctest's COST).
+#   rect_discover_tests(TARGET PREFIX <prefix> LABELS <label>... [LOCK <shared>]
+#                       [SERIAL <group>...] [ENVIRONMENT <VAR=value>...] [TIMEOUT <seconds>]
+#                       [FIXTURE <fixture>] [SETS_UP <fixture>] [COST <weight>])
 function(rect_discover_tests target)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX;TIMEOUT;FIXTURE;LOCK;SETS_UP"
-        "LABELS;ENVIRONMENT")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX;TIMEOUT;FIXTURE;LOCK;SETS_UP;COST"
+        "LABELS;ENVIRONMENT;SERIAL")
     string(MAKE_C_IDENTIFIER "${target}_${arg_PREFIX}" list_name)
     # A target of another folder cannot be listed after its build from here: its tests are
     # listed when ctest runs.
@@ -62,10 +64,15 @@ function(rect_discover_tests target)
     # ctest knows the tests.
     set(environment RECT_TEST_PREFIX=${arg_PREFIX} RECT_TEST_OUTPUT=${RECT_TEST_OUTPUT}
         ${arg_ENVIRONMENT})
-    set(properties
-        "LABELS \"${arg_LABELS}\" ENVIRONMENT \"${environment}\" RESOURCE_LOCK ${arg_LOCK}")
+    set(properties "LABELS \"${arg_LABELS}\" ENVIRONMENT \"${environment}\"")
+    if(arg_LOCK)
+        string(APPEND properties " RESOURCE_LOCK ${arg_LOCK}")
+    endif()
     if(arg_TIMEOUT)
         string(APPEND properties " TIMEOUT ${arg_TIMEOUT}")
+    endif()
+    if(arg_COST)
+        string(APPEND properties " COST ${arg_COST}")
     endif()
     if(arg_FIXTURE)
         string(APPEND properties " FIXTURES_REQUIRED ${arg_FIXTURE}")
@@ -73,16 +80,26 @@ function(rect_discover_tests target)
     if(arg_SETS_UP)
         string(APPEND properties " FIXTURES_SETUP ${arg_SETS_UP}")
     endif()
+    set(serial "")
+    foreach(group IN LISTS arg_SERIAL)
+        string(APPEND serial "
+    foreach(test IN LISTS ${list_name})
+        string(FIND \"\${test}\" \"${arg_PREFIX}${group}.\" at)
+        if(at EQUAL 0)
+            set_tests_properties(\${test} PROPERTIES RUN_SERIAL TRUE)
+        endif()
+    endforeach()")
+    endforeach()
     set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${list_name}_properties.cmake)
     file(WRITE ${include_file} "if(${list_name})
-    set_tests_properties(\${${list_name}} PROPERTIES ${properties})
+    set_tests_properties(\${${list_name}} PROPERTIES ${properties})${serial}
 endif()
 ")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 function(rect_add_desktop_tests target)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "SUITE;TIMEOUT" "")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "SUITE;TIMEOUT" "SERIAL")
     foreach(desktop IN LISTS RECT_DESKTOPS)
         if(NOT arg_SUITE IN_LIST RECT_DESKTOP_${desktop}_SUITES)
             continue()
@@ -105,10 +122,15 @@ function(rect_add_desktop_tests target)
         if(timeout)
             list(APPEND options TIMEOUT ${timeout})
         endif()
+        # What a desktop's fixture sets up (the wine prefix) its tests share: one at a time.
         if(RECT_DESKTOP_${desktop}_FIXTURE)
-            list(APPEND options FIXTURE ${RECT_DESKTOP_${desktop}_FIXTURE})
+            list(APPEND options FIXTURE ${RECT_DESKTOP_${desktop}_FIXTURE}
+                LOCK ${RECT_DESKTOP_${desktop}_FIXTURE})
         endif()
-        rect_discover_tests(${target} PREFIX ${prefix} LABELS ${labels} LOCK this-machine ${options}
+        if(arg_SERIAL)
+            list(APPEND options SERIAL ${arg_SERIAL})
+        endif()
+        rect_discover_tests(${target} PREFIX ${prefix} LABELS ${labels} ${options}
             ENVIRONMENT RECT_DESKTOP=${desktop} ${RECT_DESKTOP_${desktop}_ENVIRONMENT})
     endforeach()
 endfunction()

@@ -1,6 +1,7 @@
 #include "desktop.h"
 
 #include <X11/Xatom.h>
+#include <X11/keysym.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -402,6 +403,17 @@ void Desktop::setKeyboardLayout(const std::string& layout, const std::string& va
     if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
         throw std::runtime_error("setxkbmap " + layout + " failed (is x11-xkb-utils installed?): " +
                                  setxkbmap.standardError());
+    }
+}
+
+void Desktop::logGrabs(XClient& input) {
+    xdriver::ProgramProcess setxkbmap({"setxkbmap", {"-option", "grab:debug"}, inputDisplay_});
+    setxkbmap.waitForExit();
+    for (const KeySym key : std::initializer_list<KeySym>{XK_Control_L, XK_Alt_L, XK_F11}) {
+        input.fakeKey(key, true);
+    }
+    for (const KeySym key : std::initializer_list<KeySym>{XK_F11, XK_Alt_L, XK_Control_L}) {
+        input.fakeKey(key, false);
     }
 }
 

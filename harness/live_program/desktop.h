@@ -147,6 +147,10 @@ class Desktop {
     // Sets the keyboard's layout (and variant) where a person's keys are typed, as setxkbmap
     // does. Only where the desktop can (Ability::SetKeyboardLayout).
     virtual void setKeyboardLayout(const std::string& layout, const std::string& variant);
+    // Has the X server of the input write the grabs active on it, with the process of each
+    // client that holds one, into its log (kept with a failed test's evidence): the keyboard
+    // option grab:debug, and its Ctrl+Alt+F11. The layout is reset to the server's default.
+    void logGrabs(xdriver::XClient& input);
     // The X server the program is a client of, killed with SIGKILL as a crash would end it;
     // true when the input display was on that server too.
     virtual bool killProgramServer() = 0;

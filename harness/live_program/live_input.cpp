@@ -121,8 +121,10 @@ void LiveProgram::press(unsigned int xButton) {
     }
     if (heldButtons_ == 0 &&
         !xdriver::waitUntil([&] { return !input.pointerHeldElsewhere(); }, timeout_)) {
+        desktop->logGrabs(input);
         throw std::runtime_error("another client has held the pointer for " +
-                                 std::to_string(xdriver::stretched(timeout_).count()) + " ms");
+                                 std::to_string(xdriver::stretched(timeout_).count()) +
+                                 " ms (the input's X server log names it)");
     }
     const bool delivered = grabbed_ || pointerOverWindow();
     const int before = damageReports();
