@@ -15,7 +15,8 @@
 #   step.sh NAME unit PRESET           the unit and property tests, built with the preset
 #                                      (and the harness's packages) and run there
 #   step.sh NAME lists                 ./test.sh's package lists resolve there: apt simulates
-#                                      their install, from the release's own archive
+#                                      their install, from the release's own archive, on
+#                                      the root's own package lists and installed packages
 #   step.sh NAME page TEST-FILES...    the page built there, in this machine's Chromium
 # Each reports skipped (exit 77) where no root can be made or entered here, saying why.
 set -euo pipefail
@@ -91,14 +92,26 @@ case $step in
             ctest --test-dir build/$1 -L '^(unit|property)\$' --output-on-failure"
         ;;
     lists)
-        # The root's package lists are as fresh as its .deb's install, which updated them; a
-        # root with none gets them first.
-        in_source 'set -o pipefail && . tools/common.sh &&
-            { compgen -G "/var/lib/apt/lists/*_Packages" >/dev/null || apt-get update -qq; } &&
-            packages="$(test_packages) ${NodePackages[*]}" &&
-            apt-get install --simulate --no-install-recommends $packages |
-            grep -c "^Inst " | xargs echo "packages apt would install for ./test.sh:" &&
-            echo "(of $(wc -w <<<"$packages") named, for $(dpkg --print-architecture))"'
+        # ./test.sh's lists as the system names them (its architecture decides the desktops'),
+        # resolved by apt's simulation of their install on the root's own sources, package
+        # lists (as fresh as its .deb's install, which updated them) and installed packages.
+        # This machine's apt does the resolving, configured for the root and its architecture:
+        # it comes to the same answer from the same files, where under emulation the root's own
+        # apt takes minutes.
+        packages=$(in_source '. tools/common.sh && echo $(test_packages) ${NodePackages[*]}')
+        compgen -G "$root/var/lib/apt/lists/*_Packages" >/dev/null ||
+            { echo "FAIL: no package lists in the root (its Deb.Installs updates them)"; exit 1; }
+        log=$(mktemp)
+        trap 'rm -f "$log"' EXIT
+        # shellcheck disable=SC2086 # one word a package
+        apt-get -o Dir="$root/" -o Dir::State::status="$root/var/lib/dpkg/status" \
+            -o APT::Architecture="$(bash "$roots" field "$name" architecture)" \
+            -o APT::Architectures::="$(bash "$roots" field "$name" architecture)" \
+            -o Debug::NoLocking=1 -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache= \
+            install --simulate --no-install-recommends $packages >"$log" 2>&1 ||
+            { cat "$log"; exit 1; }
+        echo "packages apt would install for ./test.sh: $(grep -c '^Inst ' "$log")" \
+            "(of $(wc -w <<<"$packages") named, for $(bash "$roots" field "$name" architecture))"
         ;;
     page)
         . "$here/tools/common.sh"
