@@ -80,8 +80,9 @@ ctest --preset fuzz --no-label-summary --output-on-failure
 # them their tests would report skipped.
 ./package.sh "$packages" >/dev/null
 
+# The test preset's four lanes; with the systems, six, as their chains hold a lane each.
 selection=(--label-exclude systems)
-[ -z "$all" ] || selection=()
+[ -z "$all" ] || selection=(--parallel 6)
 log=$run_folder/ctest.log
 set +e
 ctest --preset test --no-label-summary --output-on-failure "${selection[@]}" 2>&1 | tee "$log"

@@ -6,7 +6,7 @@
 #                                       and TIMEOUT, as lists; and UNAVAILABLE, why it does
 #                                       not run on this machine's architecture, where it
 #                                       does not
-#   rect_add_desktop_tests(TARGET SUITE <suite> [TIMEOUT <seconds>] [SERIAL <group>...])
+#   rect_add_desktop_tests(TARGET SUITE <suite> [TIMEOUT <seconds>])
 #                                       registers the GoogleTest cases of TARGET on every
 #                                       desktop whose suites name <suite>
 #   rect_discover_tests(...)            registers them once (see below)
@@ -39,16 +39,15 @@ unset(architectures)
 # properties given and the environment where it keeps the evidence of a failure. With ctest's
 # lanes side by side (--parallel), tests run beside each other unless they share something:
 # LOCK names what they share (RESOURCE_LOCK), a system's root or the wine prefix, so that
-# they run one at a time; SERIAL names the groups (GoogleTest's test suites) of those that
-# measure the program's CPU time or memory, which run alone (RUN_SERIAL).
+# they run one at a time.
 # FIXTURE is a fixture they require; SETS_UP one that they set up, all of them, for a test
 # that must come after them. COST starts long ones before the rest (ctest's COST).
 #   rect_discover_tests(TARGET PREFIX <prefix> LABELS <label>... [LOCK <shared>]
-#                       [SERIAL <group>...] [ENVIRONMENT <VAR=value>...] [TIMEOUT <seconds>]
+#                       [ENVIRONMENT <VAR=value>...] [TIMEOUT <seconds>]
 #                       [FIXTURE <fixture>] [SETS_UP <fixture>] [COST <weight>])
 function(rect_discover_tests target)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX;TIMEOUT;FIXTURE;LOCK;SETS_UP;COST"
-        "LABELS;ENVIRONMENT;SERIAL")
+        "LABELS;ENVIRONMENT")
     string(MAKE_C_IDENTIFIER "${target}_${arg_PREFIX}" list_name)
     # A target of another folder cannot be listed after its build from here: its tests are
     # listed when ctest runs.
@@ -80,26 +79,16 @@ function(rect_discover_tests target)
     if(arg_SETS_UP)
         string(APPEND properties " FIXTURES_SETUP ${arg_SETS_UP}")
     endif()
-    set(serial "")
-    foreach(group IN LISTS arg_SERIAL)
-        string(APPEND serial "
-    foreach(test IN LISTS ${list_name})
-        string(FIND \"\${test}\" \"${arg_PREFIX}${group}.\" at)
-        if(at EQUAL 0)
-            set_tests_properties(\${test} PROPERTIES RUN_SERIAL TRUE)
-        endif()
-    endforeach()")
-    endforeach()
     set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${list_name}_properties.cmake)
     file(WRITE ${include_file} "if(${list_name})
-    set_tests_properties(\${${list_name}} PROPERTIES ${properties})${serial}
+    set_tests_properties(\${${list_name}} PROPERTIES ${properties})
 endif()
 ")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 function(rect_add_desktop_tests target)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "SUITE;TIMEOUT" "SERIAL")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "SUITE;TIMEOUT" "")
     foreach(desktop IN LISTS RECT_DESKTOPS)
         if(NOT arg_SUITE IN_LIST RECT_DESKTOP_${desktop}_SUITES)
             continue()
@@ -126,9 +115,6 @@ function(rect_add_desktop_tests target)
         if(RECT_DESKTOP_${desktop}_FIXTURE)
             list(APPEND options FIXTURE ${RECT_DESKTOP_${desktop}_FIXTURE}
                 LOCK ${RECT_DESKTOP_${desktop}_FIXTURE})
-        endif()
-        if(arg_SERIAL)
-            list(APPEND options SERIAL ${arg_SERIAL})
         endif()
         rect_discover_tests(${target} PREFIX ${prefix} LABELS ${labels} ${options}
             ENVIRONMENT RECT_DESKTOP=${desktop} ${RECT_DESKTOP_${desktop}_ENVIRONMENT})
