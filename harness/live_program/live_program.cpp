@@ -274,13 +274,18 @@ void LiveProgram::killServer() {
 std::string LiveProgram::waitForModelPicture(std::optional<milliseconds> timeout) {
     std::string difference;
     std::optional<xdriver::Image> image;
-    xdriver::waitUntil(
-        [&] {
-            image = capture();
-            difference = image ? differences(*image, model) : "the window cannot be read";
-            return difference.empty();
-        },
-        timeout.value_or(timeout_));
+    const auto deadline = xdriver::Clock::now() + xdriver::stretched(timeout.value_or(timeout_));
+    while (true) {
+        const int seen = damageReports();
+        image = capture();
+        difference = image ? differences(*image, model) : "the window cannot be read";
+        if (difference.empty() || xdriver::Clock::now() >= deadline) {
+            break;
+        }
+        // Read again once the window is drawn again, or after a moment where a platform draws
+        // without the server reporting it (wine draws into a child window of its own).
+        client.waitForDamage(seen, milliseconds{50});
+    }
     if (!difference.empty() && image) {
         difference += keepPictures(*image);
     }
