@@ -14,18 +14,10 @@ std::array<Corner, 4> SceneModel::corners() const {
 }
 
 void SceneModel::key(unsigned char key) {
-    switch (key) {
-        case 'r':
-            colour = {1.0F, 0.0F, 0.0F};
-            break;
-        case 'g':
-            colour = {0.0F, 1.0F, 0.0F};
-            break;
-        case 'b':
-            colour = {0.0F, 0.0F, 0.5F};
-            break;
-        default:
-            break;
+    for (const ColourKey& each : ColourKeys) {
+        if (each.key == key) {
+            colour = each.colour;
+        }
     }
 }
 

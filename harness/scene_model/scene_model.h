@@ -18,6 +18,18 @@ struct Corner {
     int y = 0;
 };
 
+// The keys that recolour the shape, each with its colour: the one list of them for the tests
+// (the model, and the property test's keys).
+struct ColourKey {
+    unsigned char key;
+    ShapeColour colour;
+};
+inline constexpr std::array<ColourKey, 3> ColourKeys{{
+    {'r', {1.0F, 0.0F, 0.0F}},
+    {'g', {0.0F, 1.0F, 0.0F}},
+    {'b', {0.0F, 0.0F, 0.5F}},
+}};
+
 // GLUT's numbering: X's buttons 1 to 5 less one (3 and 4 are the wheel).
 enum GlutButton { LeftButton = 0, MiddleButton = 1, RightButton = 2 };
 

@@ -115,12 +115,6 @@ std::optional<std::string> Checker::step(const Event& e) {
     if (before.shapeMode == ShapeMode::Diamond && s.shapeMode != ShapeMode::Diamond) {
         return "the diamond turned back into a rectangle";
     }
-    const scene_model::ShapeColour colour{s.red, s.green, s.blue};
-    if (!(colour == scene_model::ShapeColour{1.0F, 0.0F, 0.0F} ||
-          colour == scene_model::ShapeColour{0.0F, 1.0F, 0.0F} ||
-          colour == scene_model::ShapeColour{0.0F, 0.0F, 0.5F})) {
-        return "the colour is none of the key colours: " + describe(s);
-    }
     if (!before.dragging && s.dragging) {
         const bool leftPress =
             e.kind == Event::Kind::Button && e.button == GLUT_LEFT_BUTTON && e.state == GLUT_DOWN;
@@ -149,8 +143,8 @@ std::optional<std::string> Checker::step(const Event& e) {
     }
 
     const bool sameAsModel =
-        colour == model_.colour && s.left == static_cast<float>(model_.left) &&
-        s.top == static_cast<float>(model_.top) &&
+        scene_model::ShapeColour{s.red, s.green, s.blue} == model_.colour &&
+        s.left == static_cast<float>(model_.left) && s.top == static_cast<float>(model_.top) &&
         (s.shapeMode == ShapeMode::Diamond) == model_.diamond && s.dragging == model_.dragging &&
         (!s.dragging || (s.lastMouseX == model_.lastX && s.lastMouseY == model_.lastY));
     if (!sameAsModel) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <random>
 #include <sstream>
@@ -32,7 +33,14 @@ class EventSource {
         Event e;
         const int kind = pick(0, 9);
         e.kind = kind < 2 ? Event::Kind::Key : kind < 5 ? Event::Kind::Button : Event::Kind::Motion;
-        e.key = static_cast<unsigned char>(pick(0, 3) == 0 ? "rgbRGB"[pick(0, 5)] : pick(0, 255));
+        e.key = static_cast<unsigned char>(pick(0, 255));
+        // One key in four a colour key or its capital, which must do nothing.
+        if (pick(0, 3) == 0) {
+            const auto& colourKey = scene_model::ColourKeys.at(static_cast<std::size_t>(
+                pick(0, static_cast<int>(scene_model::ColourKeys.size()) - 1)));
+            e.key = pick(0, 1) == 0 ? colourKey.key
+                                    : static_cast<unsigned char>(std::toupper(colourKey.key));
+        }
         e.button = pick(0, 3) == 0 ? pick(0, 4) : 0;
         if (pick(0, 4) == 0) {
             e.button = 2;
