@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <stdexcept>
-#include <thread>
 
 #include "evidence.h"
 
@@ -180,10 +179,21 @@ void LiveProgram::moveWindowBy(int dx, int dy) {
             const Point grip{geometry.width / 2, -frame_.top / 2};
             moveTo(grip.x, grip.y);
             press(Button1);
-            // Weston begins the move once its window manager, an X client of its own, has
-            // read the press, which no event tells: a moment's pause before the pointer moves.
-            std::this_thread::sleep_for(milliseconds{200});
-            glide(grip.x + before.x + dx - geometry.x, grip.y + before.y + dy - geometry.y, 8);
+            // A window manager begins the move once it has read the press (weston's, an X
+            // client of its own, some time after the server delivers it), which no event
+            // tells: the pointer goes on a pixel at a time until the window follows it. From
+            // then on the window keeps its offset to the pointer, so the rest of the way is
+            // measured from where the window is.
+            const xdriver::Geometry start = client.geometry(window);
+            for (int nudge = 0; nudge < 10; ++nudge) {
+                moveTo(pointerX_ + 1, pointerY_);
+                if (xdriver::waitUntil([&] { return client.geometry(window).x != start.x; },
+                                       milliseconds{100})) {
+                    break;
+                }
+            }
+            const xdriver::Geometry now = client.geometry(window);
+            glide(pointerX_ + before.x + dx - now.x, pointerY_ + before.y + dy - now.y, 8);
             release(Button1);
             moved = arrived(timeout_ / 3);
         }
