@@ -10,11 +10,12 @@ BuildPackages=(cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libgl1-m
 HarnessPackages=("${BuildPackages[@]}" libx11-dev libxtst-dev libxdamage-dev libxres-dev
     libgtest-dev libbenchmark-dev xvfb x11-xkb-utils)
 # The desktops the end-to-end suite also runs on, from their entries' "packages" lines, but
-# for those whose "architectures" leave out this machine's.
+# for those whose "architectures" leave out this machine's (or PACKAGES_ARCHITECTURE, where
+# the lists are wanted for another).
 . "$(dirname "${BASH_SOURCE[0]}")/table.sh"
 desktop_table=$(table_entries "$(dirname "${BASH_SOURCE[0]}")/../harness/live_program/desktops.ini") ||
     return 1
-mapfile -t DesktopPackages < <(awk -F '\t' -v here="$(dpkg --print-architecture)" '
+mapfile -t DesktopPackages < <(awk -F '\t' -v here="${PACKAGES_ARCHITECTURE:-$(dpkg --print-architecture)}" '
     NF == 1 { order[++count] = $1 }
     $2 == "packages" { packages[$1] = $3 }
     $2 == "architectures" { runs[$1] = (" " $3 " ") ~ (" " here " ") }

@@ -1,5 +1,7 @@
 #include "scene_model.h"
 
+#include <algorithm>
+
 namespace scene_model {
 
 std::array<Corner, 4> SceneModel::corners() const {
@@ -14,10 +16,10 @@ std::array<Corner, 4> SceneModel::corners() const {
 }
 
 void SceneModel::key(unsigned char key) {
-    for (const ColourKey& each : ColourKeys) {
-        if (each.key == key) {
-            colour = each.colour;
-        }
+    const auto found = std::find_if(ColourKeys.begin(), ColourKeys.end(),
+                                    [key](const ColourKey& each) { return each.key == key; });
+    if (found != ColourKeys.end()) {
+        colour = found->colour;
     }
 }
 

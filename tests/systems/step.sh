@@ -92,26 +92,27 @@ case $step in
             ctest --test-dir build/$1 -L '^(unit|property)\$' --output-on-failure"
         ;;
     lists)
-        # ./test.sh's lists as the system names them (its architecture decides the desktops'),
+        # ./test.sh's lists for the system's architecture (which decides the desktops'),
         # resolved by apt's simulation of their install on the root's own sources, package
         # lists (as fresh as its .deb's install, which updated them) and installed packages.
         # This machine's apt does the resolving, configured for the root and its architecture:
         # it comes to the same answer from the same files, where under emulation the root's own
         # apt takes minutes.
-        packages=$(in_source '. tools/common.sh && echo $(test_packages) ${NodePackages[*]}')
+        architecture=$(bash "$roots" field "$name" architecture)
+        packages=$(PACKAGES_ARCHITECTURE=$architecture bash -c \
+            '. "$1/tools/common.sh" && echo $(test_packages) ${NodePackages[*]}' lists "$here")
         compgen -G "$root/var/lib/apt/lists/*_Packages" >/dev/null ||
             { echo "FAIL: no package lists in the root (its Deb.Installs updates them)"; exit 1; }
         log=$(mktemp)
         trap 'rm -f "$log"' EXIT
         # shellcheck disable=SC2086 # one word a package
         apt-get -o Dir="$root/" -o Dir::State::status="$root/var/lib/dpkg/status" \
-            -o APT::Architecture="$(bash "$roots" field "$name" architecture)" \
-            -o APT::Architectures::="$(bash "$roots" field "$name" architecture)" \
+            -o APT::Architecture="$architecture" -o APT::Architectures::="$architecture" \
             -o Debug::NoLocking=1 -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache= \
             install --simulate --no-install-recommends $packages >"$log" 2>&1 ||
             { cat "$log"; exit 1; }
         echo "packages apt would install for ./test.sh: $(grep -c '^Inst ' "$log")" \
-            "(of $(wc -w <<<"$packages") named, for $(bash "$roots" field "$name" architecture))"
+            "(of $(wc -w <<<"$packages") named, for $architecture)"
         ;;
     page)
         . "$here/tools/common.sh"
