@@ -39,6 +39,10 @@ table=$here/harness/systems.ini
 roots=${RECT_ROOTS:-${XDG_CACHE_HOME:-$HOME/.cache}/interactive-rectangle/roots}
 # Days a kept root is used before it is made again.
 max_age_days=7
+# What runs in a root, and mmdebstrap making one, yields the processor to this machine's own
+# work: a root's work is the slower for it, never wrong, where a program here may be (wine
+# kills a program whose exit takes more than half a second, as under a load of emulation).
+niceness=10
 
 field() {
     table_field "$table" "$1" "$2"
@@ -156,7 +160,8 @@ make_root() {
         echo "$*"
     )")
     echo "roots.sh: making $(basename "$kept")"
-    TMPDIR=$scratch as_namespace_root mmdebstrap --quiet --mode=unshare --variant=apt \
+    TMPDIR=$scratch nice -n "$niceness" unshare --user --map-auto --map-root-user -- \
+        mmdebstrap --quiet --mode=unshare --variant=apt \
         --architectures="$architecture" "${include[@]}" "$release" "$scratch/root.tar" \
         "$scratch/sources" >"$scratch/mmdebstrap.log" 2>&1 &
     maker=$!
@@ -233,7 +238,7 @@ run_in() {
     [ -f "$root/.made-from" ] || { echo "roots.sh: no root at $root (roots.sh fresh $name)" >&2; exit 2; }
     why=$(missing "$name")
     [ -z "$why" ] || { echo "roots.sh: $why" >&2; exit 1; }
-    exec unshare --user --map-auto --map-root-user --mount --propagation private -- \
+    exec nice -n "$niceness" unshare --user --map-auto --map-root-user --mount --propagation private -- \
         bash "$here/tools/roots.sh" enter "$root" "$@"
 }
 

@@ -16,8 +16,9 @@ std::array<Corner, 4> SceneModel::corners() const {
 }
 
 void SceneModel::key(unsigned char key) {
-    const auto found = std::find_if(ColourKeys.begin(), ColourKeys.end(),
-                                    [key](const ColourKey& each) { return each.key == key; });
+    const auto* const found =
+        std::find_if(ColourKeys.begin(), ColourKeys.end(),
+                     [key](const ColourKey& each) { return each.key == key; });
     if (found != ColourKeys.end()) {
         colour = found->colour;
     }
