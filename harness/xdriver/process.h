@@ -23,7 +23,10 @@ using std::chrono::milliseconds;
 // as ./test.sh's lanes running side by side. A wait ends as soon as what it waits for happens,
 // so only a failing test waits longer for it.
 inline constexpr milliseconds DefaultTimeout{5000};
-inline constexpr milliseconds DefaultPollInterval{5};
+// How often a wait that has no event to wait for looks again: often enough that a step barely
+// waits longer than it must, seldom enough that a slow program's start-up (seconds under
+// emulation) costs the X server and the test little.
+inline constexpr milliseconds DefaultPollInterval{20};
 
 // The run's factor, and a deadline stretched by it.
 double timeFactor();
