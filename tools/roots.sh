@@ -73,8 +73,19 @@ builder() {
 # mmdebstrap maps them; so it owns the files of a root as made, and nothing of this machine's
 # that this user does not.
 as_namespace_root() {
-    unshare --user --map-auto --map-root-user -- "$@"
+    unshare "${user_namespace[@]}" -- "$@"
 }
+
+# This user's first range of subordinate ids in FILE, as unshare's --map-users takes it
+# (outer,inner,count). Read here, as newuidmap reads it, and not left to unshare's --map-auto,
+# which in util-linux 2.38 may give root another user's range (a name it cannot read as a
+# number counts as uid 0) that newuidmap then refuses.
+first_range() {
+    awk -F: -v user="$(id -un)" -v uid="$(id -u)" \
+        '($1 == user || $1 == uid) && $3 > 0 { print $2 ",1," $3; exit }' "$1" 2>/dev/null
+}
+user_namespace=(--user --map-root-user --map-users="$(first_range /etc/subuid)"
+    --map-groups="$(first_range /etc/subgid)")
 
 # Removes FOLDER, which the namespace's users may own, and never across into another file
 # system mounted inside it.
@@ -160,7 +171,7 @@ make_root() {
         echo "$*"
     )")
     echo "roots.sh: making $(basename "$kept")"
-    TMPDIR=$scratch nice -n "$niceness" unshare --user --map-auto --map-root-user -- \
+    TMPDIR=$scratch nice -n "$niceness" unshare "${user_namespace[@]}" -- \
         mmdebstrap --quiet --mode=unshare --variant=apt \
         --architectures="$architecture" "${include[@]}" "$release" "$scratch/root.tar" \
         "$scratch/sources" >"$scratch/mmdebstrap.log" 2>&1 &
@@ -238,7 +249,7 @@ run_in() {
     [ -f "$root/.made-from" ] || { echo "roots.sh: no root at $root (roots.sh fresh $name)" >&2; exit 2; }
     why=$(missing "$name")
     [ -z "$why" ] || { echo "roots.sh: $why" >&2; exit 1; }
-    exec nice -n "$niceness" unshare --user --map-auto --map-root-user --mount --propagation private -- \
+    exec nice -n "$niceness" unshare "${user_namespace[@]}" --mount --propagation private -- \
         bash "$here/tools/roots.sh" enter "$root" "$@"
 }
 
