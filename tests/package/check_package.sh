@@ -35,7 +35,9 @@ if [ -d "$source/build/deps/freeglut-windows" ]; then
     mkdir -p "$copy/build/deps"
     cp -a "$source/build/deps/freeglut-windows" "$copy/build/deps/"
 fi
-"$copy/package.sh" "$which" >/dev/null
+# Only computing, it yields the processor to the tests beside it that drive a program (see
+# tests/CMakeLists.txt); the program's own test at the end does not.
+nice -n 10 "$copy/package.sh" "$which" >/dev/null
 ls -l "$dist"
 diff -r "$dist" "$copy/$(artefact Dist)" ||
     fail "two builds of the same source in two folders differ (was $dist built from this source? ./package.sh $which builds it)"
