@@ -29,6 +29,8 @@
 #                                 folder comes back as build/release-ARCHITECTURE
 #   roots.sh run NAME COMMAND...  runs COMMAND in NAME's copy (see run_in), its exit status
 #                                 the command's
+#   roots.sh clean                removes this tree's copies (build/roots): files there belong
+#                                 to the namespace's users, which this user's rm cannot remove
 # A root of another architecture runs through Debian's qemu-user-static, whose handler must
 # be registered with the kernel: ./test.sh all does that, as root (tools/common.sh).
 set -euo pipefail
@@ -322,6 +324,7 @@ case "${1:-}" in
     builders) builders | cut -d' ' -f1 ;;
     source) put_source "${2:?the system}" ;;
     package) package_in_builder "${2:?the system}" ;;
+    clean) remove "$here/build/roots" ;;
     run)
         name=${2:?the system}
         shift 2
@@ -332,7 +335,7 @@ case "${1:-}" in
         enter "$@"
         ;;
     *)
-        echo "usage: $0 missing [NAME] | make NAME | make-all | fresh NAME | path NAME | field NAME KEY | builder ARCHITECTURE | builders | source NAME | package NAME | run NAME COMMAND..." >&2
+        echo "usage: $0 missing [NAME] | make NAME | make-all | fresh NAME | path NAME | field NAME KEY | builder ARCHITECTURE | builders | source NAME | package NAME | run NAME COMMAND... | clean" >&2
         exit 2
         ;;
 esac
