@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "process.h"
@@ -43,6 +44,11 @@ XvfbServer::XvfbServer(Listen listen, const std::string& logPath) {
     }
     number.pop_back();
     displayName_ = ":" + number;
+    socketPath_ = "/tmp/.X11-unix/X" + number;
+    struct stat socket {};
+    if (stat(socketPath_.c_str(), &socket) == 0) {
+        socketFile_ = {socket.st_dev, socket.st_ino};
+    }
 }
 
 XvfbServer::~XvfbServer() {
@@ -50,8 +56,20 @@ XvfbServer::~XvfbServer() {
 }
 
 void XvfbServer::kill() {
+    if (pid_ <= 0) {
+        return;
+    }
     killAndReap(pid_);
     pid_ = -1;
+    // Killed, Xvfb leaves its socket's file behind (it takes no lock file with -displayfd).
+    // Another user's server cannot replace a file of this user's in the sticky socket folder,
+    // and weston's Xwayland, which picks its display by lock files alone, then fails to start:
+    // so the file goes, unless a server started since has already put its own there.
+    struct stat socket {};
+    if (socketFile_ && stat(socketPath_.c_str(), &socket) == 0 &&
+        socketFile_ == std::make_pair(socket.st_dev, socket.st_ino)) {
+        unlink(socketPath_.c_str());
+    }
 }
 
 }  // namespace xdriver

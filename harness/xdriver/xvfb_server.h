@@ -5,7 +5,9 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace xdriver {
 
@@ -36,6 +38,9 @@ class XvfbServer {
   private:
     pid_t pid_ = -1;
     std::string displayName_;
+    std::string socketPath_;
+    // The device and inode of the socket's file as this server made it.
+    std::optional<std::pair<dev_t, ino_t>> socketFile_;
 };
 
 }  // namespace xdriver
