@@ -40,7 +40,7 @@ roots_job=
 finish() {
     trap - EXIT INT TERM HUP
     if [ -n "$roots_job" ]; then
-        kill -TERM "$roots_job" 2>/dev/null || true
+        kill -TERM -- "-$roots_job" 2>/dev/null || true
         wait "$roots_job" 2>/dev/null || true
     fi
     rm -rf "$run_folder"
@@ -61,7 +61,9 @@ export RECT_TIME_FACTOR=${RECT_TIME_FACTOR:-3}
 # that need it report skipped with the reason.
 packages=here
 if [ -n "$all" ] && [ -z "$(bash tools/roots.sh missing)" ]; then
-    bash tools/roots.sh make-all >"$run_folder/roots.log" 2>&1 &
+    # A process group of its own, so that however this ends, the whole job is stopped, a
+    # root being made in it included.
+    setsid bash tools/roots.sh make-all >"$run_folder/roots.log" 2>&1 &
     roots_job=$!
     packages=all
     for architecture in $(bash tools/roots.sh builders); do

@@ -136,6 +136,10 @@ kept_root() {
     } | sha256sum | cut -c1-12)
     kept=$roots/$release-$architecture-$label-$digest.tar
     mkdir -p "$roots"
+    # A signal ends this shell only once the maker below has stopped and removed its work.
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+    trap 'exit 129' HUP
     (
         exec 9>"$kept.lock"
         flock 9
@@ -159,9 +163,12 @@ make_root() {
     scratch=$(mktemp -d "$kept.making-XXXXXX")
     maker=
     # However this ends, mmdebstrap is stopped (it removes its own work) and the scratch
-    # folder goes. mmdebstrap runs in the background so that a signal is handled at once.
+    # folder goes. mmdebstrap runs in the background so that a signal is handled at once, and
+    # in a session of its own, since when it fails it hangs up on its whole process group,
+    # which would otherwise be this shell and everything that started it; so a signal meant
+    # for it is passed on to its group.
     trap 'trap - EXIT INT TERM HUP
-        [ -z "$maker" ] || { kill -TERM "$maker" 2>/dev/null; wait "$maker" 2>/dev/null; }
+        [ -z "$maker" ] || { kill -TERM -- "-$maker" 2>/dev/null; wait "$maker" 2>/dev/null || true; }
         remove "$scratch"' EXIT
     trap 'exit 130' INT
     trap 'exit 143' TERM
@@ -173,7 +180,7 @@ make_root() {
         echo "$*"
     )")
     echo "roots.sh: making $(basename "$kept")"
-    TMPDIR=$scratch nice -n "$niceness" unshare "${user_namespace[@]}" -- \
+    TMPDIR=$scratch setsid nice -n "$niceness" unshare "${user_namespace[@]}" -- \
         mmdebstrap --quiet --mode=unshare --variant=apt \
         --architectures="$architecture" "${include[@]}" "$release" "$scratch/root.tar" \
         "$scratch/sources" >"$scratch/mmdebstrap.log" 2>&1 &
