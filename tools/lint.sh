@@ -28,8 +28,10 @@ case "${1:-}" in
         ;;
     tidy)
         build=${2:?the build folder with compile_commands.json}
-        # Headers are checked through the files that include them (HeaderFilterRegex).
-        analysed | grep '\.cpp$' | xargs run-clang-tidy -quiet -p "$build" -j "$(nproc)" \
+        # Headers are checked through the files that include them (HeaderFilterRegex). One
+        # clang-tidy per file, on every core; not through run-clang-tidy, which answers Ctrl-C
+        # by killing its whole process group: that is every test beside it and ./test.sh.
+        analysed | grep '\.cpp$' | xargs -n 1 -P "$(nproc)" clang-tidy --quiet -p "$build" \
             >"$build/clang-tidy.log" 2>&1 || {
             grep -E -A4 'warning:|error:' "$build/clang-tidy.log" || cat "$build/clang-tidy.log"
             exit 1
