@@ -43,6 +43,16 @@ finish() {
         kill -TERM -- "-$roots_job" 2>/dev/null || true
         wait "$roots_job" 2>/dev/null || true
     fi
+    # What a test started and its cleanup never stopped (an interrupted run skips the fixture
+    # that ends the wine tests' persistent wineserver) carries the run folder in its
+    # environment.
+    local left
+    left=$(grep -lszxF "TMPDIR=$run_folder" /proc/[0-9]*/environ | cut -d/ -f3 | grep -vx "$$" || true)
+    if [ -n "$left" ]; then
+        kill -TERM $left 2>/dev/null || true
+        sleep 1
+        kill -KILL $left 2>/dev/null || true
+    fi
     rm -rf "$run_folder"
 }
 trap finish EXIT
