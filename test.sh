@@ -26,12 +26,6 @@ case "${1:-}" in
 esac
 started=$(date +%s)
 
-# Every list in tools/packages.sh, in one install; then the page driver's own packages; and
-# for the systems, what their roots need of the machine itself.
-ensure_test_packages
-ensure_web_tests
-[ -z "$all" ] || ensure_roots_setup
-
 # However the run ends (a failure, Ctrl-C, a kill), it leaves nothing behind: the background
 # job that makes the roots is stopped (it removes its own work), and every temporary file of
 # the run, the tests' among them, is in one folder that goes.
@@ -60,6 +54,13 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
 export TMPDIR=$run_folder
+
+# Every list in tools/packages.sh, in one install; then the page driver's own packages; and
+# for the systems, what their roots need of the machine itself.
+ensure_test_packages
+ensure_web_tests
+[ -z "$all" ] || ensure_roots_setup
+
 # The lanes share the cores, with emulated systems among them in a full run: every deadline of
 # the harness is three times a quiet machine's (a wait still ends when its event comes).
 export RECT_TIME_FACTOR=${RECT_TIME_FACTOR:-3}
