@@ -2,7 +2,8 @@
 #   RECT_SYSTEMS                        the systems' names, in the table's order
 #   RECT_SYSTEM_<name>_<KEY>            the keys ctest needs: ARCHITECTURE, PROVES, DESKTOPS,
 #                                       as lists; and ROOT, the folder of the copy of its root
-#                                       that its tests run in (tools/roots.sh path)
+#                                       that its tests run in (tools/roots.sh path), TEST_ROOT
+#                                       that of the copy that ./test.sh's tests there run in
 include(${CMAKE_CURRENT_LIST_DIR}/tables.cmake)
 set(RECT_SYSTEM_TABLE ${PROJECT_SOURCE_DIR}/harness/systems.ini)
 rect_read_table(${RECT_SYSTEM_TABLE} system_table)
@@ -22,6 +23,9 @@ foreach(system IN LISTS RECT_SYSTEMS)
     execute_process(COMMAND bash ${PROJECT_SOURCE_DIR}/tools/roots.sh path ${system}
         OUTPUT_VARIABLE root OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
     set(RECT_SYSTEM_${system}_ROOT ${root})
+    execute_process(COMMAND bash ${PROJECT_SOURCE_DIR}/tools/roots.sh path ${system}.test
+        OUTPUT_VARIABLE root OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    set(RECT_SYSTEM_${system}_TEST_ROOT ${root})
 endforeach()
 unset(system)
 unset(desktop)

@@ -9,26 +9,34 @@
 # architecture, what it holds (base, or build: the packages that build the .deb) and a
 # digest of those packages and of this machine's apt sources. A kept root a week old is made
 # again, so that it never falls far behind its release's archive. The tests of a system take
-# a fresh copy of it in this tree's build/roots/NAME.
-#   roots.sh missing [NAME]       why no root (of NAME) can be made or entered here, nothing
+# a fresh copy of it in this tree's build/roots/NAME; those of ./test.sh there (proves test)
+# a copy of their own, NAME.test, of a kept root that holds every package ./test.sh installs,
+# so that they need not wait for the installs (the packages resolve and install as mmdebstrap
+# makes it).
+# COPY below is a system's NAME, or NAME.test.
+#   roots.sh missing [COPY]       why no root (of COPY) can be made or entered here, nothing
 #                                 when one can; it changes nothing
 #   roots.sh make NAME            makes NAME's kept root, where it is missing or a week old
 #   roots.sh make-all             makes every kept root, the builders' first
-#   roots.sh fresh NAME           a fresh copy of NAME's kept root (made first where needed)
+#   roots.sh fresh COPY           a fresh copy of COPY's kept root (made first where needed)
 #                                 in its folder, with this machine's name servers
-#   roots.sh path NAME            prints the folder of NAME's copy
+#   roots.sh path COPY            prints the folder of the copy
 #   roots.sh field NAME KEY       prints a key of the system's entry
+#   roots.sh test-packages NAME   prints every package ./test.sh installs, for the system's
+#                                 architecture
 #   roots.sh builder ARCHITECTURE prints the system that builds that architecture's .deb
 #   roots.sh builders             prints the architectures that a system builds the .deb of
-#   roots.sh source NAME          puts this source tree in the copy's /src, with its npm
+#   roots.sh source COPY          puts this source tree in the copy's /src, with its npm
 #                                 packages as this machine installed them, since npm inside
 #                                 a fresh root may not reach the registry
 #   roots.sh package NAME         builds this source tree's .deb natively in a fresh copy of
 #                                 NAME's builder root (its kept root with the build packages),
 #                                 from a copy of the tree at this tree's path there; its build
 #                                 folder comes back as build/release-ARCHITECTURE
-#   roots.sh run NAME COMMAND...  runs COMMAND in NAME's copy (see run_in), its exit status
-#                                 the command's
+#   roots.sh run COPY COMMAND...  runs COMMAND in the copy (see run_in), its exit status the
+#                                 command's
+#   roots.sh run-at ROOT NAME COMMAND...
+#                                 runs COMMAND in the copy at ROOT of system NAME
 #   roots.sh clean                removes this tree's copies (build/roots): files there belong
 #                                 to the namespace's users, which this user's rm cannot remove
 # A root of another architecture runs through Debian's qemu-user-static, whose handler must
@@ -50,8 +58,15 @@ field() {
     table_field "$table" "$1" "$2"
 }
 
+# The system of a copy's name.
+system_of() {
+    local name=${1%.test}
+    [ -n "$(field "$name" release)" ] || { echo "roots.sh: no system called $name in $table" >&2; exit 2; }
+    echo "$name"
+}
+
 copy_of() {
-    [ -n "$(field "$1" release)" ] || { echo "roots.sh: no system called $1 in $table" >&2; exit 2; }
+    system_of "$1" >/dev/null
     echo "$here/build/roots/$1"
 }
 
@@ -110,7 +125,7 @@ missing() {
     as_namespace_root true 2>/dev/null ||
         { echo "this machine lets $user make no user namespace with its subordinate ids"; return; }
     [ -n "${1:-}" ] || return 0
-    emulation_missing "$(field "$1" architecture)"
+    emulation_missing "$(field "$(system_of "$1")" architecture)"
 }
 
 # Why this machine cannot run ARCHITECTURE's programs, if it cannot.
@@ -216,8 +231,23 @@ unpack() {
 
 fresh() {
     local kept
-    kept=$(kept_root "$1" base)
+    case $1 in
+        *.test) kept=$(tester_kept_root "$(system_of "$1")") ;;
+        *) kept=$(kept_root "$1" base) ;;
+    esac
     unpack "$kept" "$(copy_of "$1")"
+}
+
+# Every package ./test.sh installs on system NAME's architecture (which decides the desktops').
+test_packages_of() {
+    PACKAGES_ARCHITECTURE=$(field "$1" architecture) bash -c \
+        '. "$1/tools/common.sh" && echo $(test_packages) ${NodePackages[*]}' packages "$here"
+}
+
+# The tester root of system NAME: its root with every package of ./test.sh.
+tester_kept_root() {
+    # shellcheck disable=SC2046 # one word a package
+    kept_root "$1" test $(test_packages_of "$1")
 }
 
 # The builder root of system NAME: its root with the packages that build the .deb.
@@ -229,6 +259,9 @@ make_all() {
     local name
     for name in $(builders | cut -d' ' -f2); do
         builder_kept_root "$name" >/dev/null
+    done
+    for name in $(table_names "$table"); do
+        [[ " $(field "$name" proves) " != *" test "* ]] || tester_kept_root "$name" >/dev/null
     done
     for name in $(table_names "$table"); do
         kept_root "$name" base >/dev/null
@@ -322,6 +355,7 @@ package_in_builder() {
 
 case "${1:-}" in
     missing) missing "${2:-}" ;;
+    test-packages) test_packages_of "$(system_of "${2:?the system}")" ;;
     make) kept_root "${2:?the system}" base >/dev/null ;;
     make-all) make_all ;;
     fresh) fresh "${2:?the system}" ;;
@@ -335,14 +369,19 @@ case "${1:-}" in
     run)
         name=${2:?the system}
         shift 2
-        run_in "$name" "$(copy_of "$name")" "$@"
+        run_in "$(system_of "$name")" "$(copy_of "$name")" "$@"
+        ;;
+    run-at)
+        root=${2:?the root} name=${3:?the system}
+        shift 3
+        run_in "$(system_of "$name")" "$root" "$@"
         ;;
     enter)
         shift
         enter "$@"
         ;;
     *)
-        echo "usage: $0 missing [NAME] | make NAME | make-all | fresh NAME | path NAME | field NAME KEY | builder ARCHITECTURE | builders | source NAME | package NAME | run NAME COMMAND... | clean" >&2
+        echo "usage: $0 missing [COPY] | make NAME | make-all | fresh COPY | path COPY | field NAME KEY | test-packages NAME | builder ARCHITECTURE | builders | source COPY | package NAME | run COPY COMMAND... | run-at ROOT NAME COMMAND... | clean" >&2
         exit 2
         ;;
 esac

@@ -67,7 +67,7 @@ std::vector<std::string> programCommand(const std::vector<std::string>& launcher
                                         const std::vector<std::string>& args) {
     std::vector<std::string> words;
     if (const auto system = systemUnderTest()) {
-        words = {RECT_ROOTS_SCRIPT, "run", system->name};
+        words = {RECT_ROOTS_SCRIPT, "run-at", system->root, system->name};
     }
     words.insert(words.end(), launchers.begin(), launchers.end());
     words.push_back(programPath());

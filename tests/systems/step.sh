@@ -9,15 +9,18 @@
 #   step.sh NAME deb VERSION           installs this machine's .deb for the system's
 #                                      architecture with apt, into the root as made
 #   step.sh NAME source                puts this source tree in the root's /src, afresh
-#   step.sh NAME installs              ./test.sh's installs, there
-#   step.sh NAME preset PRESET         builds the preset there (windows and web as
+#   step.sh NAME.test installs         a fresh copy of the system's tester root (its kept root
+#                                      with every package of ./test.sh) with this source tree
+#                                      in it, and ./test.sh's installs there
+#   step.sh COPY preset PRESET         builds the preset there (windows and web as
 #                                      ./package.sh builds their downloads)
-#   step.sh NAME unit PRESET           the unit and property tests, built with the preset
+#   step.sh COPY unit PRESET           the unit and property tests, built with the preset
 #                                      (and the harness's packages) and run there
 #   step.sh NAME lists                 ./test.sh's package lists resolve there: apt simulates
 #                                      their install, from the release's own archive, on
 #                                      the root's own package lists and installed packages
-#   step.sh NAME page TEST-FILES...    the page built there, in this machine's Chromium
+#   step.sh COPY page TEST-FILES...    the page built there, in this machine's Chromium
+# COPY is the copy a step runs in: NAME, or NAME.test (see tools/roots.sh).
 # Each reports skipped (exit 77) where no root can be made or entered here, saying why.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
@@ -29,7 +32,8 @@ skip() { echo "SKIPPED: $*"; exit 77; }
 why=$(bash "$roots" missing "$name")
 [ -z "$why" ] || skip "$why"
 root=$(bash "$roots" path "$name")
-[ "$step" = root ] || [ -f "$root/.made-from" ] || skip "no root for $name (its $name.Root test makes it)"
+[ "$step" = root ] || [ "$step" = installs ] || [ -f "$root/.made-from" ] ||
+    skip "no root for $name (its ${name%.test}.Root or TestSh.Installs test makes it)"
 # Inside the root, in the source tree there.
 in_source() { bash "$roots" run "$name" bash -c "cd /src && $1"; }
 
@@ -78,6 +82,8 @@ case $step in
         bash "$roots" source "$name"
         ;;
     installs)
+        bash "$roots" fresh "$name"
+        bash "$roots" source "$name"
         in_source '. tools/common.sh && ensure_test_packages'
         ;;
     preset)
@@ -99,8 +105,7 @@ case $step in
         # it comes to the same answer from the same files, where under emulation the root's own
         # apt takes minutes.
         architecture=$(bash "$roots" field "$name" architecture)
-        packages=$(PACKAGES_ARCHITECTURE=$architecture bash -c \
-            '. "$1/tools/common.sh" && echo $(test_packages) ${NodePackages[*]}' lists "$here")
+        packages=$(bash "$roots" test-packages "$name")
         compgen -G "$root/var/lib/apt/lists/*_Packages" >/dev/null ||
             { echo "FAIL: no package lists in the root (its Deb.Installs updates them)"; exit 1; }
         log=$(mktemp)
