@@ -151,10 +151,7 @@ kept_root() {
     } | sha256sum | cut -c1-12)
     kept=$roots/$release-$architecture-$label-$digest.tar
     mkdir -p "$roots"
-    # A signal ends this shell only once the maker below has stopped and removed its work.
-    trap 'exit 130' INT
-    trap 'exit 143' TERM
-    trap 'exit 129' HUP
+    wait_on_signals
     (
         exec 9>"$kept.lock"
         flock 9
@@ -163,6 +160,15 @@ kept_root() {
         fi
     )
     echo "$kept"
+}
+
+# A signal ends this shell only once the makers it started have stopped and removed their
+# work (bash runs a trap only when a command in the foreground ends, and wait waits for those
+# in the background).
+wait_on_signals() {
+    trap 'wait; exit 130' INT
+    trap 'wait; exit 143' TERM
+    trap 'wait; exit 129' HUP
 }
 
 # Runs in a subshell of its own (kept_root): its traps and variables end with it.
@@ -255,17 +261,24 @@ builder_kept_root() {
     kept_root "$1" build "${DebBuildPackages[@]}"
 }
 
+# The builders' roots first, which ./package.sh waits for, then the base roots; beside them
+# the tester roots, with which the longest chain of tests begins.
 make_all() {
-    local name
+    local name testers
+    (
+        for name in $(table_names "$table"); do
+            [[ " $(field "$name" proves) " != *" test "* ]] || tester_kept_root "$name" >/dev/null
+        done
+    ) &
+    testers=$!
+    wait_on_signals
     for name in $(builders | cut -d' ' -f2); do
         builder_kept_root "$name" >/dev/null
     done
     for name in $(table_names "$table"); do
-        [[ " $(field "$name" proves) " != *" test "* ]] || tester_kept_root "$name" >/dev/null
-    done
-    for name in $(table_names "$table"); do
         kept_root "$name" base >/dev/null
     done
+    wait "$testers"
 }
 
 put_source() {
