@@ -39,14 +39,21 @@ finish() {
     fi
     # What a test started and its cleanup never stopped (an interrupted run skips the fixture
     # that ends the wine tests' persistent wineserver) carries the run folder in its
-    # environment.
-    local left
-    left=$(grep -lszxF "TMPDIR=$run_folder" /proc/[0-9]*/environ | cut -d/ -f3 | grep -vx "$$" || true)
-    if [ -n "$left" ]; then
-        kill -TERM $left 2>/dev/null || true
+    # environment. Until none is left: wine starts a service again as its others end.
+    # (The grep and cut that look carry it too, and are gone once they have answered.)
+    local found pid
+    local -a left
+    for _ in 1 2 3 4 5; do
+        found=$(grep -lszxF "TMPDIR=$run_folder" /proc/[0-9]*/environ | cut -d/ -f3 || true)
+        left=()
+        for pid in $found; do
+            [ "$pid" = $$ ] || [ ! -e "/proc/$pid" ] || left+=("$pid")
+        done
+        [ ${#left[@]} -gt 0 ] || break
+        kill -TERM "${left[@]}" 2>/dev/null || true
         sleep 1
-        kill -KILL $left 2>/dev/null || true
-    fi
+        kill -KILL "${left[@]}" 2>/dev/null || true
+    done
     rm -rf "$run_folder"
 }
 trap finish EXIT
