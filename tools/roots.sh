@@ -6,18 +6,19 @@
 # Each system's clean root is made once per machine by mmdebstrap (its unshare mode) and kept
 # as a tarball in $RECT_ROOTS, by default interactive-rectangle/roots in the user's cache
 # folder ($XDG_CACHE_HOME, else ~/.cache), named by what made it: the release, the
-# architecture, what it holds (base, or build: the packages that build the .deb) and a
-# digest of those packages and of this machine's apt sources. A kept root a week old is made
-# again, so that it never falls far behind its release's archive. The tests of a system take
-# a fresh copy of it in this tree's build/roots/NAME; those of ./test.sh there (proves test)
-# a copy of their own, NAME.test, of a kept root that holds every package ./test.sh installs,
-# so that they need not wait for the installs (the packages resolve and install as mmdebstrap
-# makes it).
+# architecture, what it holds (base; build, with the packages that build the .deb; test, with
+# every package ./test.sh installs) and a digest of those packages and of this machine's apt
+# sources. A kept root a week old is made again, so that it never falls far behind its
+# release's archive. The tests of a system take a fresh copy of it in this tree's
+# build/roots/NAME; those of ./test.sh there (proves test) a copy of their own, NAME.test, of
+# its test root, so that they need not wait for the installs (the packages resolve and
+# install as mmdebstrap makes it).
 # COPY below is a system's NAME, or NAME.test.
 #   roots.sh missing [COPY]       why no root (of COPY) can be made or entered here, nothing
 #                                 when one can; it changes nothing
 #   roots.sh make NAME            makes NAME's kept root, where it is missing or a week old
-#   roots.sh make-all             makes every kept root, the builders' first
+#   roots.sh make-all             makes every kept root, the builders' first, the testers'
+#                                 beside them
 #   roots.sh fresh COPY           a fresh copy of COPY's kept root (made first where needed)
 #                                 in its folder, with this machine's name servers
 #   roots.sh path COPY            prints the folder of the copy
