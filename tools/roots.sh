@@ -120,7 +120,7 @@ missing() {
     done
     user=$(id -un)
     for file in /etc/subuid /etc/subgid; do
-        grep -qE "^($user|$(id -u)):" "$file" 2>/dev/null ||
+        [ -n "$(first_range "$file")" ] ||
             { echo "$user has no range of subordinate ids in $file (./test.sh all adds one)"; return; }
     done
     as_namespace_root true 2>/dev/null ||
