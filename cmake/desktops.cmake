@@ -40,13 +40,12 @@ unset(architectures)
 # lanes side by side (--parallel), tests run beside each other unless they share something:
 # LOCK names what they share (RESOURCE_LOCK), a system's root or the wine prefix, so that
 # they run one at a time.
-# FIXTURE is a fixture they require; SETS_UP one that they set up, all of them, for a test
-# that must come after them. COST starts long ones before the rest (ctest's COST).
+# FIXTURE is a fixture they require. COST starts long ones before the rest (ctest's COST).
 #   rect_discover_tests(TARGET PREFIX <prefix> LABELS <label>... [LOCK <shared>]
 #                       [ENVIRONMENT <VAR=value>...] [TIMEOUT <seconds>]
-#                       [FIXTURE <fixture>] [SETS_UP <fixture>] [COST <weight>])
+#                       [FIXTURE <fixture>] [COST <weight>])
 function(rect_discover_tests target)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX;TIMEOUT;FIXTURE;LOCK;SETS_UP;COST"
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX;TIMEOUT;FIXTURE;LOCK;COST"
         "LABELS;ENVIRONMENT")
     string(MAKE_C_IDENTIFIER "${target}_${arg_PREFIX}" list_name)
     # A target of another folder cannot be listed after its build from here: its tests are
@@ -75,9 +74,6 @@ function(rect_discover_tests target)
     endif()
     if(arg_FIXTURE)
         string(APPEND properties " FIXTURES_REQUIRED ${arg_FIXTURE}")
-    endif()
-    if(arg_SETS_UP)
-        string(APPEND properties " FIXTURES_SETUP ${arg_SETS_UP}")
     endif()
     set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${list_name}_properties.cmake)
     file(WRITE ${include_file} "if(${list_name})

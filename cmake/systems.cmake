@@ -3,8 +3,17 @@
 #   RECT_SYSTEM_<name>_<KEY>            the keys ctest needs: ARCHITECTURE, PROVES, DESKTOPS,
 #                                       as lists; and ROOT, the folder of the copy of its root
 #                                       that its tests run in (tools/roots.sh path), TEST_ROOT
-#                                       that of the copy that ./test.sh's tests there run in
+#                                       that of the copy that ./test.sh's tests there run in,
+#                                       SOURCE_ROOT that of the copy that builds the source
 include(${CMAKE_CURRENT_LIST_DIR}/tables.cmake)
+
+# The folder of a copy of a system's root (tools/roots.sh path COPY).
+function(rect_copy_folder variable copy)
+    execute_process(COMMAND bash ${PROJECT_SOURCE_DIR}/tools/roots.sh path ${copy}
+        OUTPUT_VARIABLE folder OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    set(${variable} ${folder} PARENT_SCOPE)
+endfunction()
+
 set(RECT_SYSTEM_TABLE ${PROJECT_SOURCE_DIR}/harness/systems.ini)
 rect_read_table(${RECT_SYSTEM_TABLE} system_table)
 set(RECT_SYSTEMS ${system_tableS})
@@ -20,14 +29,11 @@ foreach(system IN LISTS RECT_SYSTEMS)
                 "${RECT_DESKTOP_TABLE}: ${desktop}")
         endif()
     endforeach()
-    execute_process(COMMAND bash ${PROJECT_SOURCE_DIR}/tools/roots.sh path ${system}
-        OUTPUT_VARIABLE root OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-    set(RECT_SYSTEM_${system}_ROOT ${root})
-    execute_process(COMMAND bash ${PROJECT_SOURCE_DIR}/tools/roots.sh path ${system}.test
-        OUTPUT_VARIABLE root OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-    set(RECT_SYSTEM_${system}_TEST_ROOT ${root})
+    rect_copy_folder(RECT_SYSTEM_${system}_ROOT ${system})
+    rect_copy_folder(RECT_SYSTEM_${system}_TEST_ROOT ${system}.test)
+    rect_copy_folder(RECT_SYSTEM_${system}_SOURCE_ROOT ${system}.source)
 endforeach()
 unset(system)
 unset(desktop)
-unset(root)
+unset(variable)
 unset(value)

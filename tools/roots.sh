@@ -12,8 +12,10 @@
 # release's archive. The tests of a system take a fresh copy of it in this tree's
 # build/roots/NAME; those of ./test.sh there (proves test) a copy of their own, NAME.test, of
 # its test root, so that they need not wait for the installs (the packages resolve and
-# install as mmdebstrap makes it).
-# COPY below is a system's NAME, or NAME.test.
+# install as mmdebstrap makes it); those that build this source tree there (proves run and
+# unit) a copy of their own, NAME.source, of its base root, so that they need not wait for the
+# .deb's tests and start from the root as made.
+# COPY below is a system's NAME, NAME.test or NAME.source.
 #   roots.sh missing [COPY]       why no root (of COPY) can be made or entered here, nothing
 #                                 when one can; it changes nothing
 #   roots.sh make NAME            makes NAME's kept root, where it is missing or a week old
@@ -62,6 +64,7 @@ field() {
 # The system of a copy's name.
 system_of() {
     local name=${1%.test}
+    name=${name%.source}
     [ -n "$(field "$name" release)" ] || { echo "roots.sh: no system called $name in $table" >&2; exit 2; }
     echo "$name"
 }
@@ -240,7 +243,7 @@ fresh() {
     local kept
     case $1 in
         *.test) kept=$(tester_kept_root "$(system_of "$1")") ;;
-        *) kept=$(kept_root "$1" base) ;;
+        *) kept=$(kept_root "$(system_of "$1")" base) ;;
     esac
     unpack "$kept" "$(copy_of "$1")"
 }

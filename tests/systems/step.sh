@@ -8,7 +8,8 @@
 #                                      the package
 #   step.sh NAME deb VERSION           installs this machine's .deb for the system's
 #                                      architecture with apt, into the root as made
-#   step.sh NAME source                puts this source tree in the root's /src, afresh
+#   step.sh NAME.source source         a fresh copy of the system's kept root with this
+#                                      source tree in its /src
 #   step.sh NAME.test installs         a fresh copy of the system's tester root (its kept root
 #                                      with every package of ./test.sh) with this source tree
 #                                      in it, and ./test.sh's installs there
@@ -20,7 +21,7 @@
 #                                      their install, from the release's own archive, on
 #                                      the root's own package lists and installed packages
 #   step.sh COPY page TEST-FILES...    the page built there, in this machine's Chromium
-# COPY is the copy a step runs in: NAME, or NAME.test (see tools/roots.sh).
+# COPY is the copy a step runs in: NAME, NAME.test or NAME.source (see tools/roots.sh).
 # Each reports skipped (exit 77) where no root can be made or entered here, saying why.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
@@ -32,8 +33,10 @@ skip() { echo "SKIPPED: $*"; exit 77; }
 why=$(bash "$roots" missing "$name")
 [ -z "$why" ] || skip "$why"
 root=$(bash "$roots" path "$name")
-[ "$step" = root ] || [ "$step" = installs ] || [ -f "$root/.made-from" ] ||
-    skip "no root for $name (its ${name%.test}.Root or TestSh.Installs test makes it)"
+case $step in
+    root | installs | source) ;;
+    *) [ -f "$root/.made-from" ] || skip "no root at $root (a step before this one makes it)" ;;
+esac
 # Inside the root, in the source tree there.
 in_source() { bash "$roots" run "$name" bash -c "cd /src && $1"; }
 
@@ -79,6 +82,7 @@ case $step in
         bash "$roots" run "$name" dpkg -s interactive-rectangle | grep -E '^(Version|Architecture|Depends):'
         ;;
     source)
+        bash "$roots" fresh "$name"
         bash "$roots" source "$name"
         ;;
     installs)
