@@ -90,15 +90,27 @@ if [ -n "$all" ] && [ -z "$(bash tools/roots.sh missing)" ]; then
     done
 fi
 
-build_preset test
-build_preset asan
-build_preset fuzz
-ctest --preset asan --no-label-summary --output-on-failure
-ctest --preset fuzz --no-label-summary --output-on-failure
-
-# Every download before the tests (the Windows program and the web page among them): without
-# them their tests would report skipped.
-./package.sh "$packages" >/dev/null
+# This machine's builds side by side, since each leaves a core idle at its configure and link
+# steps: the test preset; the sanitizers' build and their run of the unit and property tests;
+# the fuzzer's build and its bounded run; and every download (the Windows program and the
+# web page among them: without them their tests would report skipped). Each one's output is
+# shown once all have ended, in this order.
+before=(test asan fuzz package)
+before_test() { build_preset test; }
+before_asan() { build_preset asan && ctest --preset asan --no-label-summary --output-on-failure; }
+before_fuzz() { build_preset fuzz && ctest --preset fuzz --no-label-summary --output-on-failure; }
+before_package() { ./package.sh "$packages" >/dev/null; }
+declare -A before_job
+for step in "${before[@]}"; do
+    "before_$step" >"$run_folder/$step.log" 2>&1 &
+    before_job[$step]=$!
+done
+failed=
+for step in "${before[@]}"; do
+    wait "${before_job[$step]}" || failed+=" $step"
+    cat "$run_folder/$step.log"
+done
+[ -z "$failed" ] || { echo "Failed before the tests:$failed" >&2 && exit 1; }
 
 # The test preset's four lanes; with the systems, six, as their chains hold a lane each.
 selection=(--label-exclude systems)
