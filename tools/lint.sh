@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Static checks of the project's own C++ sources; any finding fails.
 #   lint.sh format              drift from .clang-format, in every source file
-#   lint.sh tidy BUILD-DIR      clang-tidy with .clang-tidy, using BUILD-DIR's compile commands
+#   lint.sh tidy BUILD-DIR      clang-tidy with .clang-tidy, using BUILD-DIR's compile commands;
+#                               a file unchanged since a clean check is not checked again
 #   lint.sh cppcheck BUILD-DIR  cppcheck's warning, style, performance and portability
 #                               checks, on the files and include paths of those commands
 # harness/gl_recorder is left out of the analysers: it defines GL's and GLUT's C functions with the
@@ -10,6 +11,8 @@
 # reference, so its constParameter finding is off for the benchmark functions.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+tidy_cache=${XDG_CACHE_HOME:-$HOME/.cache}/interactive-rectangle/clang-tidy
 
 sources() {
     local folders=()
@@ -31,11 +34,31 @@ case "${1:-}" in
         # Headers are checked through the files that include them (HeaderFilterRegex). One
         # clang-tidy per file, on every core; not through run-clang-tidy, which answers Ctrl-C
         # by killing its whole process group: that is every test beside it and ./test.sh.
-        analysed | grep '\.cpp$' | xargs -n 1 -P "$(nproc)" clang-tidy --quiet -p "$build" \
+        mkdir -p "$tidy_cache"
+        # Clean results of a month ago are not worth keeping.
+        find "$tidy_cache" -type f -mtime +30 -delete
+        analysed | grep '\.cpp$' | xargs -n 1 -P "$(nproc)" bash "$0" tidy-file "$build" \
             >"$build/clang-tidy.log" 2>&1 || {
             grep -E -A4 'warning:|error:' "$build/clang-tidy.log" || cat "$build/clang-tidy.log"
             exit 1
         }
+        echo "clang-tidy: $(grep -c '^checked ' "$build/clang-tidy.log") files checked," \
+            "$(grep -c '^unchanged ' "$build/clang-tidy.log") unchanged since a clean check"
+        ;;
+    tidy-file)
+        # One file (lint.sh tidy-file BUILD-DIR FILE). Its clean result is kept, per machine,
+        # under a key of everything clang-tidy reads for it (tools/tidy_key.py), so a file is
+        # checked again when and only when one of those has changed, in any clone. Where no
+        # key can be had, it is checked and nothing is kept.
+        build=$2 file=$3
+        key=$(python3 tools/tidy_key.py "$build" "$file") || key=
+        if [ -n "$key" ] && [ -e "$tidy_cache/$key" ]; then
+            echo "unchanged $file"
+            exit 0
+        fi
+        clang-tidy --quiet -p "$build" "$file"
+        echo "checked $file"
+        [ -z "$key" ] || touch "$tidy_cache/$key"
         ;;
     cppcheck)
         # Absolute paths throughout: cppcheck matches -i and suppressions against the paths
