@@ -52,5 +52,8 @@ AnalysisPackages=(valgrind clang libclang-rt-dev clang-format clang-tidy cppchec
 # map a user's subordinate ids into the user namespaces they are made and entered in;
 # qemu-user-static runs those of another architecture, which mmdebstrap checks with arch-test.
 SystemsPackages=(mmdebstrap uidmap qemu-user-static arch-test)
+# The tests' builds in a system's root keep their compilers' work from run to run
+# (tests/systems/step.sh).
+BuildCachePackages=(ccache)
 # tools/screenshots.sh converts the captured pictures to PNG.
 ScreenshotPackages=(imagemagick)

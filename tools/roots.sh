@@ -254,10 +254,11 @@ test_packages_of() {
         '. "$1/tools/common.sh" && echo $(test_packages) ${NodePackages[*]}' packages "$here"
 }
 
-# The tester root of system NAME: its root with every package of ./test.sh.
+# The tester root of system NAME: its root with every package of ./test.sh, and the build
+# cache's (see build_cache).
 tester_kept_root() {
     # shellcheck disable=SC2046 # one word a package
-    kept_root "$1" test $(test_packages_of "$1")
+    kept_root "$1" test $(test_packages_of "$1") "${BuildCachePackages[@]}"
 }
 
 # The builder root of system NAME: its root with the packages that build the .deb.
@@ -295,27 +296,40 @@ put_source() {
     ensure_npm_packages "$copy/src/harness/live_page"
 }
 
+# The compilers' work kept for system NAME's release and architecture beside its kept roots
+# (ccache's objects, emscripten's system libraries), which every copy of them finds at
+# /var/cache/rect-build: the tests' builds there (tests/systems/step.sh) compile only what
+# changed since the last run. Never the downloads': building them again proves them
+# reproducible.
+build_cache() {
+    echo "$roots/$(field "$1" release)-$(field "$1" architecture)-cache"
+}
+
 # Runs COMMAND in the root at FOLDER of system NAME, as autopkgtest's and sbuild's unshare
 # back ends run theirs: as the root of a user namespace of its own (as_namespace_root), in a
 # mount namespace and a PID namespace of its own, with a /proc of that PID namespace, no /sys,
-# only the device nodes a program needs, and this machine's X sockets bound in. Nothing it
+# only the device nodes a program needs, this machine's X sockets and the system's build
+# cache bound in. Nothing it
 # starts outlives it: when it ends, or this is killed or interrupted, the PID namespace goes
 # with everything in it; the mounts go with the mount namespace. Its environment is this
 # one's, but for what belongs to this machine's user.
 run_in() {
-    local name=$1 root=$2 why
+    local name=$1 root=$2 why cache
     shift 2
     [ -f "$root/.made-from" ] || { echo "roots.sh: no root at $root (roots.sh fresh $name)" >&2; exit 2; }
     why=$(missing "$name")
     [ -z "$why" ] || { echo "roots.sh: $why" >&2; exit 1; }
+    cache=$(build_cache "$name")
+    mkdir -p "$cache"
     exec nice -n "$niceness" unshare "${user_namespace[@]}" --mount --propagation private -- \
-        bash "$here/tools/roots.sh" enter "$root" "$@"
+        bash "$here/tools/roots.sh" enter "$root" "$cache" "$@"
 }
 
-# The part of run_in inside the user and mount namespaces (roots.sh enter ROOT COMMAND...).
+# The part of run_in inside the user and mount namespaces (roots.sh enter ROOT CACHE
+# COMMAND...).
 enter() {
-    local root=$1 device
-    shift
+    local root=$1 cache=$2 device
+    shift 2
     mount -t tmpfs -o mode=0755,nosuid dev "$root/dev"
     for device in null zero full random urandom tty; do
         touch "$root/dev/$device"
@@ -331,6 +345,8 @@ enter() {
     mount -t tmpfs -o mode=1777,nosuid,nodev shm "$root/dev/shm"
     mkdir -p "$root/tmp/.X11-unix"
     [ ! -d /tmp/.X11-unix ] || mount --rbind /tmp/.X11-unix "$root/tmp/.X11-unix"
+    mkdir -p "$root/var/cache/rect-build"
+    mount --bind "$cache" "$root/var/cache/rect-build"
     # The command is the first process of a new PID namespace, which it takes with it when it
     # ends; it is killed if this shell is, and this shell kills it on any signal it can catch.
     setpriv --pdeathsig KILL -- unshare --pid --fork --kill-child --mount-proc="$root/proc" -- \

@@ -39,6 +39,12 @@ case $step in
 esac
 # Inside the root, in the source tree there.
 in_source() { bash "$roots" run "$name" bash -c "cd /src && $1"; }
+# The tests' builds there keep their compilers' work for the next run in the system's build
+# cache (tools/roots.sh binds it at /var/cache/rect-build): ccache, which hands out an object
+# only for the same compiler, flags and preprocessed source. Not emscripten's: ccache does
+# not know its compiler, a script.
+with_ccache='export CCACHE_DIR=/var/cache/rect-build/ccache CCACHE_MAXSIZE=2G \
+    CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache &&'
 
 case $step in
     root)
@@ -92,13 +98,15 @@ case $step in
         ;;
     preset)
         case $1 in
-            windows | web) in_source "./package.sh $1" ;;
-            *) in_source ". tools/common.sh && build_preset $1" ;;
+            web) in_source "./package.sh $1" ;;
+            windows) in_source "$with_ccache ./package.sh $1" ;;
+            *) in_source "$with_ccache . tools/common.sh && build_preset $1" ;;
         esac
         ;;
     unit)
-        in_source ". tools/common.sh && ensure_packages \"\${HarnessPackages[@]}\" &&
-            build_preset $1 unit_tests property_tests &&
+        in_source ". tools/common.sh &&
+            ensure_packages \"\${HarnessPackages[@]}\" \"\${BuildCachePackages[@]}\" &&
+            $with_ccache build_preset $1 unit_tests property_tests &&
             ctest --test-dir build/$1 -L '^(unit|property)\$' --output-on-failure"
         ;;
     lists)
