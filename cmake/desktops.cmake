@@ -75,9 +75,21 @@ function(rect_discover_tests target)
     if(arg_FIXTURE)
         string(APPEND properties " FIXTURES_REQUIRED ${arg_FIXTURE}")
     endif()
+    # With a COST, the suite's longest test, twenty starts and closes of the program, goes
+    # before the others: under emulation it takes minutes, and begun last it is a run's tail.
+    set(longest "")
+    if(arg_COST)
+        math(EXPR longest_cost "${arg_COST} + 500")
+        set(longest "
+    foreach(test IN LISTS ${list_name})
+        if(test MATCHES \"[.]Instances[.]StartedAndClosedTwentyTimes\")
+            set_tests_properties(\${test} PROPERTIES COST ${longest_cost})
+        endif()
+    endforeach()")
+    endif()
     set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${list_name}_properties.cmake)
     file(WRITE ${include_file} "if(${list_name})
-    set_tests_properties(\${${list_name}} PROPERTIES ${properties})
+    set_tests_properties(\${${list_name}} PROPERTIES ${properties})${longest}
 endif()
 ")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
