@@ -7,15 +7,16 @@
 # as a tarball in $RECT_ROOTS, by default interactive-rectangle/roots in the user's cache
 # folder ($XDG_CACHE_HOME, else ~/.cache), named by what made it: the release, the
 # architecture, what it holds (base; build, with the packages that build the .deb; test, with
-# every package ./test.sh installs) and a digest of those packages and of this machine's apt
+# every package ./test.sh installs; unit, with the harness's) and a digest of those packages and of this machine's apt
 # sources. A kept root a week old is made again, so that it never falls far behind its
 # release's archive. The tests of a system take a fresh copy of it in this tree's
 # build/roots/NAME; those of ./test.sh there (proves test) a copy of their own, NAME.test, of
 # its test root, so that they need not wait for the installs (the packages resolve and
-# install as mmdebstrap makes it); those that build this source tree there (proves run and
-# unit) a copy of their own, NAME.source, of its base root, so that they need not wait for the
-# .deb's tests and start from the root as made.
-# COPY below is a system's NAME, NAME.test or NAME.source.
+# install as mmdebstrap makes it); ./run.sh's there (proves run) a copy of their own,
+# NAME.source, of its base root, so that they need not wait for the .deb's tests and start
+# from the root as made; the unit tests there (proves unit) a copy of their own, NAME.unit, of
+# its unit root (with the harness's packages), for the same reason as the tester's.
+# COPY below is a system's NAME, NAME.test, NAME.source or NAME.unit.
 #   roots.sh missing [COPY]       why no root (of COPY) can be made or entered here, nothing
 #                                 when one can; it changes nothing
 #   roots.sh make NAME            makes NAME's kept root, where it is missing or a week old
@@ -65,6 +66,7 @@ field() {
 system_of() {
     local name=${1%.test}
     name=${name%.source}
+    name=${name%.unit}
     [ -n "$(field "$name" release)" ] || { echo "roots.sh: no system called $name in $table" >&2; exit 2; }
     echo "$name"
 }
@@ -243,6 +245,7 @@ fresh() {
     local kept
     case $1 in
         *.test) kept=$(tester_kept_root "$(system_of "$1")") ;;
+        *.unit) kept=$(unit_kept_root "$(system_of "$1")") ;;
         *) kept=$(kept_root "$(system_of "$1")" base) ;;
     esac
     unpack "$kept" "$(copy_of "$1")"
@@ -261,18 +264,26 @@ tester_kept_root() {
     kept_root "$1" test $(test_packages_of "$1") "${BuildCachePackages[@]}"
 }
 
+# The unit root of system NAME: its root with the harness's packages, which build and run the
+# unit and property tests, and the build cache's. Under emulation their install takes minutes
+# of a run; mmdebstrap proves it as it makes the root, once a machine.
+unit_kept_root() {
+    kept_root "$1" unit "${HarnessPackages[@]}" "${BuildCachePackages[@]}"
+}
+
 # The builder root of system NAME: its root with the packages that build the .deb.
 builder_kept_root() {
     kept_root "$1" build "${DebBuildPackages[@]}"
 }
 
 # The builders' roots first, which ./package.sh waits for, then the base roots; beside them
-# the tester roots, with which the longest chain of tests begins.
+# the tester and unit roots, with which the longest chains of tests begin.
 make_all() {
     local name testers
     (
         for name in $(table_names "$table"); do
             [[ " $(field "$name" proves) " != *" test "* ]] || tester_kept_root "$name" >/dev/null
+            [[ " $(field "$name" proves) " != *" unit "* ]] || unit_kept_root "$name" >/dev/null
         done
     ) &
     testers=$!

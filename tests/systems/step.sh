@@ -16,12 +16,15 @@
 #   step.sh COPY preset PRESET         builds the preset there (windows and web as
 #                                      ./package.sh builds their downloads)
 #   step.sh COPY unit PRESET           the unit and property tests, built with the preset
-#                                      (and the harness's packages) and run there
+#                                      and run there; in NAME.unit, a fresh copy of the
+#                                      system's unit root (its kept root with the harness's
+#                                      packages) with this source tree in it, first
 #   step.sh NAME lists                 ./test.sh's package lists resolve there: apt simulates
 #                                      their install, from the release's own archive, on
 #                                      the root's own package lists and installed packages
 #   step.sh COPY page TEST-FILES...    the page built there, in this machine's Chromium
-# COPY is the copy a step runs in: NAME, NAME.test or NAME.source (see tools/roots.sh).
+# COPY is the copy a step runs in: NAME, NAME.test, NAME.source or NAME.unit (see
+# tools/roots.sh).
 # Each reports skipped (exit 77) where no root can be made or entered here, saying why.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
@@ -33,8 +36,10 @@ skip() { echo "SKIPPED: $*"; exit 77; }
 why=$(bash "$roots" missing "$name")
 [ -z "$why" ] || skip "$why"
 root=$(bash "$roots" path "$name")
-case $step in
-    root | installs | source) ;;
+# The steps that make the copy they run in afresh.
+makes_copy=
+case $step:$name in
+    root:* | installs:* | source:* | unit:*.unit) makes_copy=yes ;;
     *) [ -f "$root/.made-from" ] || skip "no root at $root (a step before this one makes it)" ;;
 esac
 # Inside the root, in the source tree there.
@@ -104,6 +109,10 @@ case $step in
         esac
         ;;
     unit)
+        if [ -n "$makes_copy" ]; then
+            bash "$roots" fresh "$name"
+            bash "$roots" source "$name"
+        fi
         in_source ". tools/common.sh &&
             ensure_packages \"\${HarnessPackages[@]}\" \"\${BuildCachePackages[@]}\" &&
             $with_ccache build_preset $1 unit_tests property_tests &&
