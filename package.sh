@@ -124,6 +124,11 @@ package_web() {
     echo "$site"
 }
 
+# The other architectures' builds (ARCHITECTURE:PID), and the folder where each says its
+# package.
+other_builds=()
+other_debs=
+
 # The downloads in one folder, with the checksums a person verifies them by: this machine's,
 # and with "all" every other architecture's .deb.
 package_dist() {
@@ -131,14 +136,34 @@ package_dist() {
     package_deb >/dev/null
     downloads+=("$deb")
     if [ "$which" = all ]; then
+        # The other architectures' packages build in their roots, under emulation, the longest
+        # part of this: this machine builds its own downloads meanwhile. What they need of this
+        # machine is installed first, so that no two installs meet.
+        ensure_packages "${SystemsPackages[@]}"
+        ensure_roots_setup
+        other_debs=$(mktemp -d)
+        # Where this ends early, the builds in the roots stop too (they remove their copies).
+        trap 'for other in "${other_builds[@]}"; do
+                pkill -TERM -P "${other#*:}" 2>/dev/null || true
+            done
+            wait
+            rm -rf "$other_debs"' EXIT
         for architecture in $(bash tools/roots.sh builders); do
             [ "$architecture" = "$(dpkg --print-architecture)" ] && continue
-            package_deb_for "$architecture" >/dev/null
-            downloads+=("$deb")
+            (package_deb_for "$architecture" >"$other_debs/$architecture") &
+            other_builds+=("$architecture:$!")
         done
     fi
     package_windows >/dev/null
     package_web >/dev/null
+    local other failed=
+    for other in "${other_builds[@]}"; do
+        wait "${other#*:}" || failed+=" ${other%%:*}"
+    done
+    [ -z "$failed" ] || { echo "package.sh: no package for:$failed" >&2; exit 1; }
+    for other in "${other_builds[@]}"; do
+        downloads+=("$(cat "$other_debs/${other%%:*}")")
+    done
     downloads+=("$windows_zip" "$web_zip")
     local dist
     dist=$(artefact Dist)
