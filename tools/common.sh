@@ -1,7 +1,11 @@
 # Sourced by the scripts at the repository root: installing the Debian packages a build
 # needs (their lists are in tools/packages.sh), building a preset quietly, and the paths of
 # the downloads (tools/artefacts.sh).
-. "$(dirname "${BASH_SOURCE[0]}")/packages.sh"
+# The folder of these scripts, without a process to find it: every command in a system's root
+# sources this on its way.
+tools_folder=${BASH_SOURCE[0]%/*}
+[ "$tools_folder" != "${BASH_SOURCE[0]}" ] || tools_folder=.
+. "$tools_folder/packages.sh"
 
 # The path of the download NAME of tools/artefacts.sh (WebSite, WindowsZip, ...) for the
 # project's VERSION (and the .deb for ARCHITECTURE, this machine's by default), from the source

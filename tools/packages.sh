@@ -12,8 +12,8 @@ HarnessPackages=("${BuildPackages[@]}" libx11-dev libxtst-dev libxdamage-dev lib
 # The desktops the end-to-end suite also runs on, from their entries' "packages" lines, but
 # for those whose "architectures" leave out this machine's (or PACKAGES_ARCHITECTURE, where
 # the lists are wanted for another).
-. "$(dirname "${BASH_SOURCE[0]}")/table.sh"
-desktop_table=$(table_entries "$(dirname "${BASH_SOURCE[0]}")/../harness/live_program/desktops.ini") ||
+. "$tools_folder/table.sh"
+desktop_table=$(table_entries "$tools_folder/../harness/live_program/desktops.ini") ||
     return 1
 mapfile -t DesktopPackages < <(awk -F '\t' -v here="${PACKAGES_ARCHITECTURE:-$(dpkg --print-architecture)}" '
     NF == 1 { order[++count] = $1 }

@@ -46,9 +46,61 @@
 # A root of another architecture runs through Debian's qemu-user-static, whose handler must
 # be registered with the kernel: ./test.sh all does that, as root (tools/common.sh).
 set -euo pipefail
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# The part of run_in inside the user and mount namespaces (roots.sh enter ROOT CACHE
+# COMMAND...).
+enter() {
+    local root=$1 cache=$2 device
+    shift 2
+    mount -t tmpfs -o mode=0755,nosuid dev "$root/dev"
+    for device in null zero full random urandom tty; do
+        : >"$root/dev/$device"
+        mount --bind "/dev/$device" "$root/dev/$device"
+    done
+    ln -s /proc/self/fd "$root/dev/fd"
+    ln -s /proc/self/fd/0 "$root/dev/stdin"
+    ln -s /proc/self/fd/1 "$root/dev/stdout"
+    ln -s /proc/self/fd/2 "$root/dev/stderr"
+    mkdir "$root/dev/pts" "$root/dev/shm"
+    mount -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts "$root/dev/pts"
+    ln -s pts/ptmx "$root/dev/ptmx"
+    mount -t tmpfs -o mode=1777,nosuid,nodev shm "$root/dev/shm"
+    mkdir -p "$root/tmp/.X11-unix"
+    [ ! -d /tmp/.X11-unix ] || mount --rbind /tmp/.X11-unix "$root/tmp/.X11-unix"
+    mkdir -p "$root/var/cache/rect-build"
+    mount --bind "$cache" "$root/var/cache/rect-build"
+    # The command is the first process of a new PID namespace, which it takes with it when it
+    # ends; it is killed if this shell is, and this shell kills it on any signal it can catch.
+    setpriv --pdeathsig KILL -- unshare --pid --fork --kill-child --mount-proc="$root/proc" -- \
+        chroot "$root" env -u TMPDIR -u XDG_RUNTIME_DIR -u XDG_CACHE_HOME -u XDG_CONFIG_HOME \
+        -u XDG_DATA_HOME HOME=/root USER=root LOGNAME=root "$@" &
+    local command=$! status
+    trap 'kill -KILL "$command" 2>/dev/null; exit 130' INT
+    trap 'kill -KILL "$command" 2>/dev/null; exit 143' TERM
+    trap 'kill -KILL "$command" 2>/dev/null; exit 129' HUP
+    wait "$command" && status=0 || status=$?
+    trap - INT TERM HUP
+    # A command killed by a signal ends this shell the same way, so the caller sees the signal.
+    if [ "$status" -gt 128 ] && [ "$status" -lt 160 ]; then
+        kill -s "$((status - 128))" $$ 2>/dev/null || true
+    fi
+    exit "$status"
+}
+
+# Every command in a root starts through enter, which needs nothing below: it starts at once.
+if [ "${1:-}" = enter ]; then
+    shift
+    enter "$@"
+fi
+
+here=${BASH_SOURCE[0]%/*}
+[ "$here" != "${BASH_SOURCE[0]}" ] || here=.
+here=$(cd "$here/.." && pwd)
 table=$here/harness/systems.ini
 . "$here/tools/common.sh"
+# The table, read once: every command in a root reads it several times.
+system_entries=$(table_entries "$table")
+user_name=$(id -un)
 
 roots=${RECT_ROOTS:-${XDG_CACHE_HOME:-$HOME/.cache}/interactive-rectangle/roots}
 # Days a kept root is used before it is made again.
@@ -59,7 +111,17 @@ max_age_days=7
 niceness=10
 
 field() {
-    table_field "$table" "$1" "$2"
+    local name key value
+    while IFS=$'\t' read -r name key value; do
+        [ "$name" != "$1" ] || [ "$key" != "$2" ] || { echo "$value"; return 0; }
+    done <<<"$system_entries"
+}
+
+system_names() {
+    local name key value
+    while IFS=$'\t' read -r name key value; do
+        [ -n "$key" ] || echo "$name"
+    done <<<"$system_entries"
 }
 
 # The system of a copy's name.
@@ -79,7 +141,7 @@ copy_of() {
 # Each system that builds the .deb of its architecture: "ARCHITECTURE NAME".
 builders() {
     local name
-    for name in $(table_names "$table"); do
+    for name in $(system_names); do
         [ "$(field "$name" builds)" != deb ] || echo "$(field "$name" architecture) $name"
     done
 }
@@ -104,8 +166,13 @@ as_namespace_root() {
 # which in util-linux 2.38 may give root another user's range (a name it cannot read as a
 # number counts as uid 0) that newuidmap then refuses.
 first_range() {
-    awk -F: -v user="$(id -un)" -v uid="$(id -u)" \
-        '($1 == user || $1 == uid) && $3 > 0 { print $2 ",1," $3; exit }' "$1" 2>/dev/null
+    local name first count
+    [ -r "$1" ] || return 0
+    while IFS=: read -r name first count; do
+        if [ "$name" = "$user_name" ] || [ "$name" = "$EUID" ]; then
+            [[ "$count" =~ ^[0-9]+$ ]] && [ "$count" -gt 0 ] && { echo "$first,1,$count"; return 0; }
+        fi
+    done <"$1"
 }
 user_namespace=(--user --map-root-user --map-users="$(first_range /etc/subuid)"
     --map-groups="$(first_range /etc/subgid)")
@@ -123,7 +190,7 @@ missing() {
         command -v "$command" >/dev/null ||
             { echo "$command is not installed (./test.sh all installs it)"; return; }
     done
-    user=$(id -un)
+    user=$user_name
     for file in /etc/subuid /etc/subgid; do
         [ -n "$(first_range "$file")" ] ||
             { echo "$user has no range of subordinate ids in $file (./test.sh all adds one)"; return; }
@@ -136,10 +203,12 @@ missing() {
 
 # Why this machine cannot run ARCHITECTURE's programs, if it cannot.
 emulation_missing() {
-    local architecture=$1 handler
+    local architecture=$1 handler state
     [ "$architecture" = "$(dpkg --print-architecture)" ] && return 0
     handler=/proc/sys/fs/binfmt_misc/$(qemu_name "$architecture")
-    grep -qx enabled "$handler" 2>/dev/null ||
+    state=
+    { read -r state <"$handler"; } 2>/dev/null || true
+    [ "$state" = enabled ] ||
         echo "qemu's handler for $architecture programs is not registered with the kernel (./test.sh all registers it)"
 }
 
@@ -281,7 +350,7 @@ builder_kept_root() {
 make_all() {
     local name testers
     (
-        for name in $(table_names "$table"); do
+        for name in $(system_names); do
             [[ " $(field "$name" proves) " != *" test "* ]] || tester_kept_root "$name" >/dev/null
             [[ " $(field "$name" proves) " != *" unit "* ]] || unit_kept_root "$name" >/dev/null
         done
@@ -291,7 +360,7 @@ make_all() {
     for name in $(builders | cut -d' ' -f2); do
         builder_kept_root "$name" >/dev/null
     done
-    for name in $(table_names "$table"); do
+    for name in $(system_names); do
         kept_root "$name" base >/dev/null
     done
     wait "$testers"
@@ -334,46 +403,6 @@ run_in() {
     mkdir -p "$cache"
     exec nice -n "$niceness" unshare "${user_namespace[@]}" --mount --propagation private -- \
         bash "$here/tools/roots.sh" enter "$root" "$cache" "$@"
-}
-
-# The part of run_in inside the user and mount namespaces (roots.sh enter ROOT CACHE
-# COMMAND...).
-enter() {
-    local root=$1 cache=$2 device
-    shift 2
-    mount -t tmpfs -o mode=0755,nosuid dev "$root/dev"
-    for device in null zero full random urandom tty; do
-        touch "$root/dev/$device"
-        mount --bind "/dev/$device" "$root/dev/$device"
-    done
-    ln -s /proc/self/fd "$root/dev/fd"
-    ln -s /proc/self/fd/0 "$root/dev/stdin"
-    ln -s /proc/self/fd/1 "$root/dev/stdout"
-    ln -s /proc/self/fd/2 "$root/dev/stderr"
-    mkdir "$root/dev/pts" "$root/dev/shm"
-    mount -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts "$root/dev/pts"
-    ln -s pts/ptmx "$root/dev/ptmx"
-    mount -t tmpfs -o mode=1777,nosuid,nodev shm "$root/dev/shm"
-    mkdir -p "$root/tmp/.X11-unix"
-    [ ! -d /tmp/.X11-unix ] || mount --rbind /tmp/.X11-unix "$root/tmp/.X11-unix"
-    mkdir -p "$root/var/cache/rect-build"
-    mount --bind "$cache" "$root/var/cache/rect-build"
-    # The command is the first process of a new PID namespace, which it takes with it when it
-    # ends; it is killed if this shell is, and this shell kills it on any signal it can catch.
-    setpriv --pdeathsig KILL -- unshare --pid --fork --kill-child --mount-proc="$root/proc" -- \
-        chroot "$root" env -u TMPDIR -u XDG_RUNTIME_DIR -u XDG_CACHE_HOME -u XDG_CONFIG_HOME \
-        -u XDG_DATA_HOME HOME=/root USER=root LOGNAME=root "$@" &
-    local command=$! status
-    trap 'kill -KILL "$command" 2>/dev/null; exit 130' INT
-    trap 'kill -KILL "$command" 2>/dev/null; exit 143' TERM
-    trap 'kill -KILL "$command" 2>/dev/null; exit 129' HUP
-    wait "$command" && status=0 || status=$?
-    trap - INT TERM HUP
-    # A command killed by a signal ends this shell the same way, so the caller sees the signal.
-    if [ "$status" -gt 128 ] && [ "$status" -lt 160 ]; then
-        kill -s "$((status - 128))" $$ 2>/dev/null || true
-    fi
-    exit "$status"
 }
 
 # The .deb of this tree, built in a fresh copy of the builder root of system NAME, natively for
@@ -419,10 +448,6 @@ case "${1:-}" in
         root=${2:?the root} name=${3:?the system}
         shift 3
         run_in "$(system_of "$name")" "$root" "$@"
-        ;;
-    enter)
-        shift
-        enter "$@"
         ;;
     *)
         echo "usage: $0 missing [COPY] | make NAME | make-all | fresh COPY | path COPY | field NAME KEY | test-packages NAME | builder ARCHITECTURE | builders | source COPY | package NAME | run COPY COMMAND... | run-at ROOT NAME COMMAND... | clean" >&2
