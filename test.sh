@@ -65,6 +65,7 @@ export TMPDIR=$run_folder
 # Every list in tools/packages.sh, in one install; then the page driver's own packages; and
 # for the systems, what their roots need of the machine itself.
 ensure_test_packages
+ensure_packages "${BuildCachePackages[@]}"
 ensure_web_tests
 [ -z "$all" ] || ensure_roots_setup
 
@@ -95,10 +96,23 @@ fi
 # the fuzzer's build and its bounded run; and every download (the Windows program and the
 # web page among them: without them their tests would report skipped). Each one's output is
 # shown once all have ended, in this order.
+# The three test builds keep their compilers' work from run to run, shared by every clone on
+# the machine, as the systems' test builds do (tests/systems/step.sh): ccache hands out an
+# object only for the same compiler, flags and preprocessed source, with the paths under the
+# clone taken as relative. Never the downloads': building them again proves them reproducible.
+with_build_cache() {
+    CCACHE_DIR=${XDG_CACHE_HOME:-$HOME/.cache}/interactive-rectangle/ccache CCACHE_MAXSIZE=2G \
+        CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1 \
+        CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache "$@"
+}
 before=(test asan fuzz package)
-before_test() { build_preset test; }
-before_asan() { build_preset asan && ctest --preset asan --no-label-summary --output-on-failure; }
-before_fuzz() { build_preset fuzz && ctest --preset fuzz --no-label-summary --output-on-failure; }
+before_test() { with_build_cache build_preset test; }
+before_asan() {
+    with_build_cache build_preset asan && ctest --preset asan --no-label-summary --output-on-failure
+}
+before_fuzz() {
+    with_build_cache build_preset fuzz && ctest --preset fuzz --no-label-summary --output-on-failure
+}
 before_package() { ./package.sh "$packages" >/dev/null; }
 declare -A before_job
 for step in "${before[@]}"; do
