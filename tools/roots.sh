@@ -7,15 +7,16 @@
 # as a tarball in $RECT_ROOTS, by default interactive-rectangle/roots in the user's cache
 # folder ($XDG_CACHE_HOME, else ~/.cache), named by what made it: the release, the
 # architecture, what it holds (base; build, with the packages that build the .deb; test, with
-# every package ./test.sh installs; unit, with the harness's) and a digest of those packages and of this machine's apt
-# sources. A kept root a week old is made again, so that it never falls far behind its
-# release's archive. The tests of a system take a fresh copy of it in this tree's
-# build/roots/NAME; those of ./test.sh there (proves test) a copy of their own, NAME.test, of
-# its test root, so that they need not wait for the installs (the packages resolve and
-# install as mmdebstrap makes it); ./run.sh's there (proves run) a copy of their own,
-# NAME.source, of its base root, so that they need not wait for the .deb's tests and start
-# from the root as made; the unit tests there (proves unit) a copy of their own, NAME.unit, of
-# its unit root (with the harness's packages), for the same reason as the tester's.
+# every package ./test.sh installs; unit, with the harness's) and a digest of those packages
+# and of this machine's apt sources. A kept root a week old is made again, so that it never
+# falls far behind its release's archive. The tests of a system take a fresh copy of it in
+# this tree's build/roots/NAME; those of ./test.sh there (proves test) a copy of their own,
+# NAME.test, of its test root, so that they need not wait for the installs (the packages
+# resolve and install as mmdebstrap makes it); ./run.sh's there (proves run) a copy of their
+# own, NAME.source, of its base root, so that they need not wait for the .deb's tests and
+# start from the root as made; the unit tests there (proves unit) a copy of their own,
+# NAME.unit, of its unit root (with the harness's packages), for the same reason as the
+# tester's.
 # COPY below is a system's NAME, NAME.test, NAME.source or NAME.unit.
 #   roots.sh missing [COPY]       why no root (of COPY) can be made or entered here, nothing
 #                                 when one can; it changes nothing
