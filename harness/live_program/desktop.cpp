@@ -304,6 +304,8 @@ DesktopTraits traitsOf(const TableEntry& entry) {
             traits.activatesOnClickInside = yes();
         } else if (key == "wheel-notch-whole-on-press") {
             traits.wheelNotchWholeOnPress = yes();
+        } else if (key == "ungrabs-when-it-draws") {
+            traits.ungrabsWhenItDraws = yes();
         } else if (key == "draws-in-child-window") {
             traits.drawsInChildWindow = yes();
         } else if (key == "platform-processes") {

@@ -102,6 +102,10 @@ struct DesktopTraits {
     // back to back, when the button goes down, and nothing of it when it comes up (weston
     // turns the press into one scroll step, which Xwayland hands on as both).
     bool wheelNotchWholeOnPress = false;
+    // The display stack grabs the pointer at each press and lets it go after the release only
+    // when it next draws (weston's x11 back end flushes its requests to the X server with each
+    // frame, and with nothing else).
+    bool ungrabsWhenItDraws = false;
     // OpenGL draws into a child window that the platform makes inside the program's window
     // with the pixel format's own visual (wine does), not into that window itself.
     bool drawsInChildWindow = false;

@@ -162,6 +162,16 @@ void LiveProgram::release(unsigned int xButton) {
         model.button(static_cast<int>(xButton) - 1, false, pointerX_, pointerY_);
         waitForDamageSince(before, "release of button " + std::to_string(xButton));
     }
+    // Where the display stack lets go of the pointer only when it next draws, a release that
+    // nothing is drawn for would leave it held, and the next press waiting for it. A pixel's
+    // move and back, with no button down, reaches no handler and has it draw the cursor; it
+    // reads the move after the release, so it lets go then.
+    if (heldButtons_ == 0 && desktop->traits().ungrabsWhenItDraws) {
+        const int x = pointerX_;
+        const int y = pointerY_;
+        moveTo(x < geometry.width / 2 ? x + 1 : x - 1, y);
+        moveTo(x, y);
+    }
 }
 
 }  // namespace live_program
