@@ -215,7 +215,9 @@ emulation_missing() {
 
 # The kept root of system NAME that holds PACKAGES besides apt, made where it is missing or a
 # week old; prints its path. One process at a time makes a root: another that wants it
-# meanwhile waits and then finds it made.
+# meanwhile waits and then finds it made. Its kind's roots of other digests (other packages or
+# apt sources) that are a week old go: whatever still wants one would make it again anyway, and
+# those of younger ones may be a checkout's of another branch.
 kept_root() {
     local name=$1 label=$2 release architecture digest kept
     shift 2
@@ -234,6 +236,12 @@ kept_root() {
         if [ -z "$(find "$kept" -mtime -"$max_age_days" 2>/dev/null)" ]; then
             make_root "$name" "$kept" "$@" >&2
         fi
+        local stale
+        find "$roots" -maxdepth 1 -name "$release-$architecture-$label-*.tar" \
+            ! -mtime -"$max_age_days" ! -path "$kept" | while read -r stale; do
+            echo "roots.sh: removing $(basename "$stale"), a week old, of other packages or sources" >&2
+            rm -f "$stale" "$stale.lock"
+        done
     )
     echo "$kept"
 }
