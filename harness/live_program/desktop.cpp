@@ -47,6 +47,7 @@ class BareDesktop : public Desktop {
         server_.kill();
         return true;
     }
+    std::vector<pid_t> processes() override { return {server_.pid()}; }
 
   private:
     LogFile log_;
@@ -71,6 +72,13 @@ class OpenboxDesktop : public Desktop {
     bool killProgramServer() override {
         server_.kill();
         return true;
+    }
+    std::vector<pid_t> processes() override {
+        std::vector<pid_t> own{server_.pid()};
+        if (openbox_) {
+            own.push_back(openbox_->pid());
+        }
+        return own;
     }
 
     void changeWindowManager(WindowManagerChange change) override {
@@ -187,6 +195,11 @@ class WestonDesktop : public Desktop {
             xdriver::killAndReap(pid);
         }
         return false;
+    }
+    std::vector<pid_t> processes() override {
+        std::vector<pid_t> own = xdriver::childrenNamed(weston_.pid(), "Xwayland");
+        own.insert(own.begin(), {outer_.pid(), weston_.pid()});
+        return own;
     }
 
   private:

@@ -158,6 +158,9 @@ class Desktop {
     // The X server the program is a client of, killed with SIGKILL as a crash would end it;
     // true when the input display was on that server too.
     virtual bool killProgramServer() = 0;
+    // Its own processes (X servers, window manager, compositor), for the message of a wait
+    // that ran out.
+    virtual std::vector<pid_t> processes() = 0;
     // Where a point of the program's screen lies on the input screen.
     Point toInput(Point onProgramScreen) const {
         return {onProgramScreen.x + inputOffset_.x, onProgramScreen.y + inputOffset_.y};

@@ -59,9 +59,15 @@ LiveProgram::LiveProgram(const LaunchOptions& options)
     const auto found = client.findWindow(StartUpWindow.title, startTimeout,
                                          xdriver::DefaultPollInterval, options.otherWindows);
     if (!found) {
-        throw std::runtime_error("the program's window did not appear on " +
-                                 desktop->traits().name +
-                                 "; its stderr: " + program.standardError());
+        // Whether it waits for a window manager to map it, and what each process is doing,
+        // tell a slow start from a stuck one.
+        throw std::runtime_error(
+            "the program's window did not appear on " + desktop->traits().name + " (" +
+            (client.hasWindowTitled(StartUpWindow.title) ? "it is there, but not mapped"
+                                                         : "no window has its title") +
+            "); the program's processes: " + xdriver::describeProcesses(program.processesLeft()) +
+            "; the desktop's: " + xdriver::describeProcesses(desktop->processes()) +
+            "; its stderr: " + program.standardError());
     }
     window = *found;
     client.watchWindow(window);

@@ -346,6 +346,39 @@ long processCpuTicks(pid_t pid) {
     return ticks;
 }
 
+std::string describeProcesses(const std::vector<pid_t>& pids) {
+    if (pids.empty()) {
+        return "none";
+    }
+    std::string text;
+    for (const pid_t pid : pids) {
+        const std::string folder = "/proc/" + std::to_string(pid);
+        const std::string stat = readFile(folder + "/stat");
+        const auto open = stat.find('(');
+        const auto close = stat.rfind(')');
+        text += text.empty() ? "" : "; ";
+        if (open == std::string::npos || close == std::string::npos) {
+            text += "pid " + std::to_string(pid) + " gone";
+            continue;
+        }
+        std::istringstream fields(stat.substr(close + 2));
+        std::string state;
+        std::string field;
+        long ticks = 0;
+        fields >> state;
+        for (int number = 4; fields >> field && number <= 15; ++number) {
+            if (number >= 14) {  // utime, stime
+                ticks += std::stol(field);
+            }
+        }
+        const std::string waitsIn = readFile(folder + "/wchan");
+        text += stat.substr(open + 1, close - open - 1) + " (pid " + std::to_string(pid) +
+                "): " + state + (waitsIn.empty() || waitsIn == "0" ? "" : " in " + waitsIn) + ", " +
+                std::to_string(ticks * 1000 / sysconf(_SC_CLK_TCK)) + " ms of CPU";
+    }
+    return text;
+}
+
 std::vector<pid_t> childrenNamed(pid_t parent, const std::string& name) {
     std::vector<pid_t> found;
     // "PID (NAME) STATE PPID ...": the name may hold spaces, so it is read to the last ")".

@@ -143,4 +143,9 @@ long processCpuTicks(pid_t pid);
 // The children of `parent` whose command name (as /proc/PID/stat gives it) is `name`.
 std::vector<pid_t> childrenNamed(pid_t parent, const std::string& name);
 
+// What each process is doing, for the message of a wait that ran out: its name and pid, its
+// state as the kernel has it (running, sleeping, D for a wait on the disk), where in the kernel
+// it waits, and the CPU time it has used; or that it is gone.
+std::string describeProcesses(const std::vector<pid_t>& pids);
+
 }  // namespace xdriver

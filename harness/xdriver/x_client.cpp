@@ -99,26 +99,38 @@ std::optional<Window> XClient::findWindow(const std::string& wanted, millisecond
                                           milliseconds interval,
                                           const std::vector<Window>& except) {
     std::optional<Window> found;
+    waitUntil(
+        [&] {
+            found = searchTree([&](Window window) {
+                return title(window) == wanted && isViewable(window) &&
+                       std::find(except.begin(), except.end(), window) == except.end();
+            });
+            return found.has_value();
+        },
+        timeout, interval);
+    return found;
+}
+
+bool XClient::hasWindowTitled(const std::string& wanted) {
+    return searchTree([&](Window window) { return title(window) == wanted; }).has_value();
+}
+
+std::optional<Window> XClient::searchTree(const std::function<bool(Window)>& wanted) {
+    std::optional<Window> found;
     // A window manager puts the window inside a frame of its own, so the whole tree is walked.
     const std::function<void(Window)> search = [&](Window parent) {
         for (const Window child : children(parent)) {
             if (found) {
                 return;
             }
-            if (title(child) == wanted && isViewable(child) &&
-                std::find(except.begin(), except.end(), child) == except.end()) {
+            if (wanted(child)) {
                 found = child;
             } else {
                 search(child);
             }
         }
     };
-    waitUntil(
-        [&] {
-            search(root());
-            return found.has_value();
-        },
-        timeout, interval);
+    search(root());
     return found;
 }
 

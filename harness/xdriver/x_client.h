@@ -104,6 +104,8 @@ class XClient {
                                      milliseconds interval = DefaultPollInterval,
                                      const std::vector<Window>& except = {});
     std::string title(Window window);
+    // Whether a window titled `wanted` exists, mapped or not.
+    bool hasWindowTitled(const std::string& wanted);
     bool isViewable(Window window);
     // The children of `window`, bottom to top; none if it is gone.
     std::vector<Window> children(Window window);
@@ -134,6 +136,8 @@ class XClient {
     void requireXTest() const;
     void note(const XEvent& event);
     void sendToRoot(Window window, const char* messageType, long first, long second);
+    // The first window of the tree, from the root down, that is `wanted`.
+    std::optional<Window> searchTree(const std::function<bool(Window)>& wanted);
 
     Display* display_ = nullptr;
     bool abandoned_ = false;
