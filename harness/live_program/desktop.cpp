@@ -101,12 +101,6 @@ class OpenboxDesktop : public Desktop {
                 startOpenbox({});
                 break;
         }
-        // One that has just taken the screen frames and places the windows it finds before it
-        // answers anything: until then a window may still move.
-        if (openbox_) {
-            XClient client(server_.displayName());
-            client.waitForWindowManager(StartTimeout);
-        }
     }
 
   private:
@@ -127,6 +121,14 @@ class OpenboxDesktop : public Desktop {
             throw std::runtime_error(
                 "openbox did not take the screen (is the openbox package installed?): " +
                 xdriver::readFile(log_.path()));
+        }
+        // It names that window as soon as it has the screen, before it has read its
+        // configuration and framed and placed the windows it finds there: a window mapped
+        // meanwhile may not be framed until something else reaches it, and one it found may
+        // still move. Its first answer to a request comes once it has done all that.
+        if (!client.waitForWindowManager(StartTimeout)) {
+            throw std::runtime_error("openbox took the screen but answers no request: " +
+                                     xdriver::readFile(log_.path()));
         }
     }
 

@@ -12,6 +12,9 @@ namespace xdriver {
 
 namespace {
 
+// How long a window manager's answer is waited for before the request goes again.
+constexpr milliseconds AnswerInterval{100};
+
 // A ClientMessage of 32-bit items, as ICCCM and EWMH send them.
 XEvent clientMessage(Display* display, Window window, const char* type, long first, long second) {
     XEvent event{};
@@ -46,13 +49,21 @@ bool XClient::waitForWindowManager(milliseconds timeout) {
     const Window probe = XCreateSimpleWindow(display_, root(), 0, 0, 1, 1, 0, 0, 0);
     const Atom extents = XInternAtom(display_, "_NET_FRAME_EXTENTS", False);
     XSelectInput(display_, probe, PropertyChangeMask);
-    sendToRoot(probe, "_NET_REQUEST_FRAME_EXTENTS", 0, 0);
-    const bool answered = waitForEvent(
-        [&](const XEvent& event) {
-            return event.type == PropertyNotify && event.xproperty.window == probe &&
-                   event.xproperty.atom == extents;
+    // Openbox 3.6 reads the events waiting on its connection into a queue of its own whenever
+    // it asks the server for a timestamp, also while it starts and from its timers; it then
+    // sleeps until more arrive, leaving them unhandled. So the request goes again each time
+    // the wait for an answer runs out: the next one wakes it, and it handles them all.
+    const bool answered = waitUntil(
+        [&] {
+            sendToRoot(probe, "_NET_REQUEST_FRAME_EXTENTS", 0, 0);
+            return waitForEvent(
+                [&](const XEvent& event) {
+                    return event.type == PropertyNotify && event.xproperty.window == probe &&
+                           event.xproperty.atom == extents;
+                },
+                AnswerInterval);
         },
-        timeout);
+        timeout, milliseconds{0});
     XDestroyWindow(display_, probe);
     XSync(display_, False);
     return answered;
