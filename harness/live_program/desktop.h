@@ -103,8 +103,8 @@ struct DesktopTraits {
     // turns the press into one scroll step, which Xwayland hands on as both).
     bool wheelNotchWholeOnPress = false;
     // The display stack grabs the pointer at each press and lets it go after the release only
-    // when it next draws (weston's x11 back end flushes its requests to the X server with each
-    // frame, and with nothing else).
+    // when it next draws (weston's x11 back end sends its requests to the X server when it
+    // draws a frame, and otherwise only with the next request that needs an answer).
     bool ungrabsWhenItDraws = false;
     // OpenGL draws into a child window that the platform makes inside the program's window
     // with the pixel format's own visual (wine does), not into that window itself.

@@ -67,7 +67,7 @@ LiveProgram::LiveProgram(const LaunchOptions& options)
                                                          : "no window has its title") +
             "); the program's processes: " + xdriver::describeProcesses(program.processesLeft()) +
             "; the desktop's: " + xdriver::describeProcesses(desktop->processes()) +
-            "; its stderr: " + program.standardError());
+            "; the program's stderr: " + program.standardError());
     }
     window = *found;
     client.watchWindow(window);

@@ -50,9 +50,9 @@ bool XClient::waitForWindowManager(milliseconds timeout) {
     const Atom extents = XInternAtom(display_, "_NET_FRAME_EXTENTS", False);
     XSelectInput(display_, probe, PropertyChangeMask);
     // Openbox 3.6 reads the events waiting on its connection into a queue of its own whenever
-    // it asks the server for a timestamp, also while it starts and from its timers; it then
-    // sleeps until more arrive, leaving them unhandled. So the request goes again each time
-    // the wait for an answer runs out: the next one wakes it, and it handles them all.
+    // it asks the server for a timestamp, as it does while it starts; it then sleeps until
+    // more arrive, leaving them unhandled. So the request goes again each time the wait for
+    // an answer runs out: the next one wakes it, and it handles them all.
     const bool answered = waitUntil(
         [&] {
             sendToRoot(probe, "_NET_REQUEST_FRAME_EXTENTS", 0, 0);
