@@ -57,6 +57,40 @@ std::vector<std::pair<pid_t, std::string>> everyProcess(const char* file) {
     return found;
 }
 
+// What /proc/PID/stat says of a process. "PID (NAME) STATE PPID ...": the name may hold spaces
+// and parentheses, so the fields are counted from the ")" that closes it.
+struct ProcessStat {
+    std::string name;
+    std::string state;
+    pid_t parent = 0;
+    long ownTicks = 0;     // utime and stime
+    long reapedTicks = 0;  // cutime and cstime: its reaped children's
+};
+
+std::optional<ProcessStat> parseStat(const std::string& text) {
+    const auto open = text.find('(');
+    const auto close = text.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open) {
+        return std::nullopt;
+    }
+    ProcessStat stat;
+    stat.name = text.substr(open + 1, close - open - 1);
+    std::istringstream fields(text.substr(close + 1));
+    std::string field;
+    for (int number = 3; fields >> field && number <= 17; ++number) {
+        if (number == 3) {
+            stat.state = field;
+        } else if (number == 4) {
+            stat.parent = static_cast<pid_t>(std::stol(field));
+        } else if (number == 14 || number == 15) {
+            stat.ownTicks += std::stol(field);
+        } else if (number >= 16) {
+            stat.reapedTicks += std::stol(field);
+        }
+    }
+    return stat;
+}
+
 // This test process's id and a count: unique among the programs of every test that runs.
 std::string nextProgramTag() {
     static int started = 0;
@@ -305,29 +339,16 @@ std::optional<long> processStatusKiB(pid_t pid, const std::string& field) {
 }
 
 long processCpuTicks(pid_t pid) {
-    // A process's parent and its ticks, its reaped children's included, from /proc/PID/stat.
+    // A process's parent and its ticks, its reaped children's included.
     struct Usage {
         pid_t parent = 0;
         long ticks = 0;
     };
     std::map<pid_t, Usage> usage;
     for (const auto& [process, text] : everyProcess("stat")) {
-        const auto close = text.rfind(')');
-        if (close == std::string::npos) {
-            continue;
+        if (const auto stat = parseStat(text)) {
+            usage[process] = {stat->parent, stat->ownTicks + stat->reapedTicks};
         }
-        // The command name may hold spaces; the fields are counted from the ")" that closes it.
-        std::istringstream fields(text.substr(close + 2));
-        std::string field;
-        Usage each;
-        for (int number = 3; fields >> field && number <= 17; ++number) {
-            if (number == 4) {
-                each.parent = static_cast<pid_t>(std::stol(field));
-            } else if (number >= 14) {  // utime, stime, cutime, cstime
-                each.ticks += std::stol(field);
-            }
-        }
-        usage[process] = each;
     }
     long ticks = 0;
     std::vector<pid_t> family{pid};
@@ -353,46 +374,25 @@ std::string describeProcesses(const std::vector<pid_t>& pids) {
     std::string text;
     for (const pid_t pid : pids) {
         const std::string folder = "/proc/" + std::to_string(pid);
-        const std::string stat = readFile(folder + "/stat");
-        const auto open = stat.find('(');
-        const auto close = stat.rfind(')');
+        const auto stat = parseStat(readFile(folder + "/stat"));
         text += text.empty() ? "" : "; ";
-        if (open == std::string::npos || close == std::string::npos) {
+        if (!stat) {
             text += "pid " + std::to_string(pid) + " gone";
             continue;
         }
-        std::istringstream fields(stat.substr(close + 2));
-        std::string state;
-        std::string field;
-        long ticks = 0;
-        fields >> state;
-        for (int number = 4; fields >> field && number <= 15; ++number) {
-            if (number >= 14) {  // utime, stime
-                ticks += std::stol(field);
-            }
-        }
         const std::string waitsIn = readFile(folder + "/wchan");
-        text += stat.substr(open + 1, close - open - 1) + " (pid " + std::to_string(pid) +
-                "): " + state + (waitsIn.empty() || waitsIn == "0" ? "" : " in " + waitsIn) + ", " +
-                std::to_string(ticks * 1000 / sysconf(_SC_CLK_TCK)) + " ms of CPU";
+        text += stat->name + " (pid " + std::to_string(pid) + "): " + stat->state +
+                (waitsIn.empty() || waitsIn == "0" ? "" : " in " + waitsIn) + ", " +
+                std::to_string(stat->ownTicks * 1000 / sysconf(_SC_CLK_TCK)) + " ms of CPU";
     }
     return text;
 }
 
 std::vector<pid_t> childrenNamed(pid_t parent, const std::string& name) {
     std::vector<pid_t> found;
-    // "PID (NAME) STATE PPID ...": the name may hold spaces, so it is read to the last ")".
-    for (const auto& [pid, stat] : everyProcess("stat")) {
-        const auto open = stat.find('(');
-        const auto close = stat.rfind(')');
-        if (open == std::string::npos || close == std::string::npos) {
-            continue;
-        }
-        std::istringstream rest(stat.substr(close + 1));
-        std::string state;
-        pid_t parentPid = 0;
-        rest >> state >> parentPid;
-        if (parentPid == parent && stat.substr(open + 1, close - open - 1) == name) {
+    for (const auto& [pid, text] : everyProcess("stat")) {
+        const auto stat = parseStat(text);
+        if (stat && stat->parent == parent && stat->name == name) {
             found.push_back(pid);
         }
     }
