@@ -8,9 +8,11 @@
 #include <stdexcept>
 #include <thread>
 
+#include "proc_files.h"
 #include "program_under_test.h"
 #include "scene_picture.h"
 #include "window_probe.h"
+#include "xtest_input.h"
 
 namespace bench {
 
@@ -51,14 +53,14 @@ void WindowFigures::waitForNoWindow() {
 double WindowFigures::startUpMs(Subject subject) {
     waitForNoWindow();
     const auto start = Clock::now();
-    xdriver::ProgramProcess process({pathOf(subject), {}, server_.displayName()});
+    xdriver::ProgramProcess process({pathOf(subject), {}, server_.displayName(), {}});
     const auto window = client_.findWindow(Title, xdriver::DefaultTimeout, FineInterval);
     if (!window) {
         throw std::runtime_error("no window from " + pathOf(subject));
     }
     const live_program::SceneModel first;
     if (!xdriver::waitUntil([&] { return showsModel(client_, *window, first); },
-                            xdriver::DefaultTimeout, FineInterval)) {
+                            xdriver::DefaultTimeout, xdriver::Pace{FineInterval})) {
         throw std::runtime_error("no correct first frame from " + pathOf(subject));
     }
     return msBetween(start, Clock::now());
@@ -66,7 +68,7 @@ double WindowFigures::startUpMs(Subject subject) {
 
 SessionFigures WindowFigures::session(Subject subject, int keyPresses, int dragMotions) {
     waitForNoWindow();
-    xdriver::ProgramProcess process({pathOf(subject), {}, server_.displayName()});
+    xdriver::ProgramProcess process({pathOf(subject), {}, server_.displayName(), {}});
     const auto found = client_.findWindow(Title);
     if (!found) {
         throw std::runtime_error("no window from " + pathOf(subject));
@@ -93,9 +95,9 @@ SessionFigures WindowFigures::session(Subject subject, int keyPresses, int dragM
         model.key(green ? 'g' : 'r');
         const int seen = client_.damageReports();
         const auto sent = Clock::now();
-        client_.fakeKey(key, true);
+        xdriver::fakeKey(client_, key, true);
         const auto drawn = client_.waitForDamage(seen, xdriver::DefaultTimeout);
-        client_.fakeKey(key, false);
+        xdriver::fakeKey(client_, key, false);
         if (!drawn || !xdriver::waitUntil([&] { return showsModel(client_, window, model); })) {
             throw std::runtime_error("key press not shown by " + pathOf(subject));
         }
@@ -106,8 +108,8 @@ SessionFigures WindowFigures::session(Subject subject, int keyPresses, int dragM
     // circle. Every step moves at least a pixel, so every one is an event.
     const xdriver::Geometry at = client_.geometry(window);
     int seen = client_.damageReports();
-    client_.fakeMotion(at.x + 75, at.y + 75);
-    client_.fakeButton(1, true);
+    xdriver::fakeMotion(client_, at.x + 75, at.y + 75);
+    xdriver::fakeButton(client_, 1, true);
     client_.waitForDamage(seen, xdriver::DefaultTimeout);
     live_program::SceneModel dragged = model;
     dragged.button(scene_model::LeftButton, true, 75, 75);
@@ -116,7 +118,7 @@ SessionFigures WindowFigures::session(Subject subject, int keyPresses, int dragM
         const double angle = 2.5 * Pi * step / dragMotions;
         const int x = 200 + static_cast<int>(std::lround(100.0 * std::cos(angle)));
         const int y = 150 + static_cast<int>(std::lround(100.0 * std::sin(angle)));
-        client_.fakeMotion(at.x + x, at.y + y);
+        xdriver::fakeMotion(client_, at.x + x, at.y + y);
         dragged.motion(x, y);
     }
     const auto lastMotion = Clock::now();
@@ -132,7 +134,7 @@ SessionFigures WindowFigures::session(Subject subject, int keyPresses, int dragM
     run.dragSettleMs = msBetween(lastMotion, lastFrame);
     // The floor does not drag: its square must still be where it started.
     run.dragExact = showsModel(client_, window, subject == Subject::Program ? dragged : model);
-    client_.fakeButton(1, false);
+    xdriver::fakeButton(client_, 1, false);
 
     run.peakResidentKiB = xdriver::processStatusKiB(process.pid(), "VmHWM").value_or(-1);
     return run;

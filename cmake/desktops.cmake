@@ -10,12 +10,9 @@
 #                                       registers the GoogleTest cases of TARGET on every
 #                                       desktop whose suites name <suite>
 #   rect_discover_tests(...)            registers them once (see below)
-include(${CMAKE_CURRENT_LIST_DIR}/tables.cmake)
-set(RECT_DESKTOP_TABLE ${PROJECT_SOURCE_DIR}/harness/live_program/desktops.ini)
 # Where each test keeps the evidence of a failure (see harness/live_program/evidence.h).
 set(RECT_TEST_OUTPUT ${PROJECT_BINARY_DIR}/test-output)
 
-rect_read_table(${RECT_DESKTOP_TABLE} desktop_table)
 set(RECT_DESKTOPS ${desktop_tableS})
 foreach(desktop IN LISTS RECT_DESKTOPS)
     foreach(key IN ITEMS suites labels environment fixture timeout)

@@ -5,7 +5,6 @@
 #                                       that its tests run in (tools/roots.sh path), TEST_ROOT
 #                                       that of the copy that ./test.sh's tests there run in,
 #                                       SOURCE_ROOT that of the copy that builds the source
-include(${CMAKE_CURRENT_LIST_DIR}/tables.cmake)
 
 # The folder of a copy of a system's root (tools/roots.sh path COPY).
 function(rect_copy_folder variable copy)
@@ -14,8 +13,6 @@ function(rect_copy_folder variable copy)
     set(${variable} ${folder} PARENT_SCOPE)
 endfunction()
 
-set(RECT_SYSTEM_TABLE ${PROJECT_SOURCE_DIR}/harness/systems.ini)
-rect_read_table(${RECT_SYSTEM_TABLE} system_table)
 set(RECT_SYSTEMS ${system_tableS})
 foreach(system IN LISTS RECT_SYSTEMS)
     foreach(key IN ITEMS architecture proves desktops)

@@ -8,7 +8,7 @@ BuildPackages=(cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libgl1-m
 # The harness, the suites and the benchmark as well (the test and bench presets), the X server
 # the end-to-end tests start, and setxkbmap for their keyboard layouts.
 HarnessPackages=("${BuildPackages[@]}" libx11-dev libxtst-dev libxdamage-dev libxres-dev
-    libgtest-dev libbenchmark-dev xvfb x11-xkb-utils)
+    libpng-dev libgtest-dev libbenchmark-dev xvfb x11-xkb-utils)
 # The desktops the end-to-end suite also runs on, from their entries' "packages" lines, but
 # for those whose "architectures" leave out this machine's (or PACKAGES_ARCHITECTURE, where
 # the lists are wanted for another).

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "process.h"
+#include "files.h"
 
 namespace live_program::evidence {
 

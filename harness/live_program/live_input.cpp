@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "live_program.h"
+#include "xtest_input.h"
 
 namespace live_program {
 
@@ -63,12 +64,12 @@ void LiveProgram::typeKeycode(unsigned int keycode, bool shift,
                               std::optional<unsigned char> typed) {
     const int before = damageReports();
     if (shift) {
-        input.fakeKey(XK_Shift_L, true);
+        xdriver::fakeKey(input, XK_Shift_L, true);
     }
-    input.fakeKeycode(keycode, true);
-    input.fakeKeycode(keycode, false);
+    xdriver::fakeKeycode(input, keycode, true);
+    xdriver::fakeKeycode(input, keycode, false);
     if (shift) {
-        input.fakeKey(XK_Shift_L, false);
+        xdriver::fakeKey(input, XK_Shift_L, false);
     }
     if (typed) {
         model.key(*typed);
@@ -88,7 +89,7 @@ void LiveProgram::moveTo(int x, int y) {
     }
     const int before = damageReports();
     const Point to = desktop->toInput({geometry.x + x, geometry.y + y});
-    input.fakeMotion(to.x, to.y);
+    xdriver::fakeMotion(input, to.x, to.y);
     pointerX_ = x;
     pointerY_ = y;
     // Only motion with a button held reaches a handler of the program (the drag handler).
@@ -120,7 +121,7 @@ void LiveProgram::press(unsigned int xButton) {
         throw std::runtime_error("button " + std::to_string(xButton) + " is already down");
     }
     if (heldButtons_ == 0 &&
-        !xdriver::waitUntil([&] { return !input.pointerHeldElsewhere(); }, timeout_)) {
+        !xdriver::waitUntil([&] { return !xdriver::pointerHeldElsewhere(input); }, timeout_)) {
         desktop->logGrabs(input);
         throw std::runtime_error("another client has held the pointer for " +
                                  std::to_string(xdriver::stretched(timeout_).count()) +
@@ -128,7 +129,7 @@ void LiveProgram::press(unsigned int xButton) {
     }
     const bool delivered = grabbed_ || pointerOverWindow();
     const int before = damageReports();
-    input.fakeButton(xButton, true);
+    xdriver::fakeButton(input, xButton, true);
     heldButtons_ |= 1U << xButton;
     if (delivered) {
         const int glutButton = static_cast<int>(xButton) - 1;
@@ -153,7 +154,7 @@ void LiveProgram::release(unsigned int xButton) {
     }
     const bool delivered = !isWholeWheelNotch(xButton) && (grabbed_ || pointerOverWindow());
     const int before = damageReports();
-    input.fakeButton(xButton, false);
+    xdriver::fakeButton(input, xButton, false);
     heldButtons_ &= ~(1U << xButton);
     if (heldButtons_ == 0) {
         grabbed_ = false;

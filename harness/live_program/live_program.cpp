@@ -4,6 +4,11 @@
 #include <stdexcept>
 
 #include "evidence.h"
+#include "files.h"
+#include "png_file.h"
+#include "proc_files.h"
+#include "window_manager.h"
+#include "xtest_input.h"
 
 namespace live_program {
 
@@ -16,7 +21,7 @@ xdriver::ProgramProcess::Options commandFor(const LaunchOptions& options, const 
     std::vector<std::string> words = programCommand(launchers, options.args);
     std::string executable = words.front();
     words.erase(words.begin());
-    return {executable, words, desktop.programDisplay()};
+    return {executable, words, desktop.programDisplay(), desktop.traits().platformProcesses};
 }
 
 }  // namespace
@@ -32,7 +37,8 @@ std::optional<std::string> missingPiece() {
     if (absent != commands.end()) {
         return *absent + " is not installed (./test.sh installs it)";
     }
-    if (const auto system = systemUnderTest(); system && !xdriver::isInstalled(RECT_ROOTS_SCRIPT)) {
+    if (const auto& system = systemUnderTest();
+        system && !xdriver::isInstalled(RECT_ROOTS_SCRIPT)) {
         return "no " + std::string(RECT_ROOTS_SCRIPT) + " to run the program in " + system->name +
                "'s root";
     }
@@ -48,14 +54,22 @@ LiveProgram::LiveProgram(const LaunchOptions& options)
       program(commandFor(options, *desktop)),
       client(desktop->programDisplay()),
       input(desktop->inputDisplay()),
-      timeout_(options.timeout) {
-    // On a slow (emulated) system every wait for the program is longer; and starting, which
-    // ends with the first frame, may take longer than any later step on a slow desktop.
-    const long slower = timeFactor();
-    timeout_ *= slower;
+      timeout_(programTime(options.timeout)) {
+    program.watch("the program");
+    try {
+        waitForStart(options);
+    } catch (const xdriver::EndedEarly& ended) {
+        throw xdriver::EndedEarly("before its window was ready on " + desktop->traits().name +
+                                  ": " + ended.what());
+    }
+}
+
+void LiveProgram::waitForStart(const LaunchOptions& options) {
+    // Starting, which ends with the first frame, may take longer than any later step on a slow
+    // desktop.
     const milliseconds startTimeout =
-        slower * std::max({options.timeout, desktop->traits().startTimeout,
-                           options.startTimeout.value_or(options.timeout)});
+        programTime(std::max({options.timeout, desktop->traits().startTimeout,
+                              options.startTimeout.value_or(options.timeout)}));
     const auto found = client.findWindow(StartUpWindow.title, startTimeout,
                                          xdriver::DefaultPollInterval, options.otherWindows);
     if (!found) {
@@ -79,8 +93,9 @@ LiveProgram::LiveProgram(const LaunchOptions& options)
     if (traits.framed) {
         std::optional<Extents> frame = traits.knownFrame;
         if (!frame) {
-            xdriver::waitUntil([&] { return (frame = client.frameExtents(window)).has_value(); },
-                               timeout_);
+            xdriver::waitUntil(
+                [&] { return (frame = xdriver::frameExtents(client, window)).has_value(); },
+                timeout_);
         }
         frame_ = frame.value_or(Extents{});
         expectedOrigin = {StartUpWindow.x + frame_.left, StartUpWindow.y + frame_.top};
@@ -101,7 +116,7 @@ LiveProgram::LiveProgram(const LaunchOptions& options)
     }
     // Park the pointer off the window, where it reaches no handler.
     const Point corner = desktop->toInput({0, 0});
-    input.fakeMotion(corner.x, corner.y);
+    xdriver::fakeMotion(input, corner.x, corner.y);
     pointerX_ = -geometry.x;
     pointerY_ = -geometry.y;
     const std::string first = waitForModelPicture(startTimeout);
@@ -129,7 +144,8 @@ bool LiveProgram::waitForFocus() {
 void LiveProgram::activate() {
     const DesktopTraits& traits = desktop->traits();
     // A click gives the focus only while the window manager that would give it runs.
-    const bool clickFocuses = traits.can(Ability::FocusOnClick) && client.windowManagerRunning();
+    const bool clickFocuses =
+        traits.can(Ability::FocusOnClick) && xdriver::windowManagerRunning(client);
     const bool clicks = clickFocuses || traits.activatesOnClickInside;
     // As a person clicks again when a click fell before a window manager that has just taken
     // the screen was ready for it, and at last picks the window from the taskbar.
@@ -144,7 +160,7 @@ void LiveProgram::activate() {
             client.focus(window);
         }
         if (clickFocuses && attempt == 2) {
-            client.requestActivate(window);
+            xdriver::requestActivate(client, window);
         } else if (clicks) {
             // In the corner, where no shape starts a drag, so the model is the same whether
             // the program sees the click or not. Unpaced where a window manager focuses, since
@@ -157,7 +173,7 @@ void LiveProgram::activate() {
             paced_ = paced;
             // The window manager holds a click it acts on until it has acted, and hands it on.
             if (clickFocuses) {
-                client.waitForWindowManager(timeout_);
+                xdriver::waitForWindowManager(client, timeout_);
             }
         }
         xdriver::waitUntil([&] { return client.focusedWindow() == window; }, timeout_ / 3);
@@ -204,7 +220,7 @@ void LiveProgram::moveWindowBy(int dx, int dy) {
             moved = arrived(timeout_ / 3);
         }
     } else {
-        client.requestMoveBy(window, dx, dy);
+        xdriver::requestMoveBy(client, window, dx, dy);
         moved = arrived(timeout_);
     }
     refreshGeometry();
@@ -219,7 +235,7 @@ void LiveProgram::moveWindowBy(int dx, int dy) {
 void LiveProgram::waitForWindowToSettle() {
     // A window manager that has just taken the screen has framed the window once it is no
     // longer the root's child; one that has gone leaves it there.
-    const bool framed = desktop->traits().framed && client.windowManagerRunning();
+    const bool framed = desktop->traits().framed && xdriver::windowManagerRunning(client);
     xdriver::Geometry last{-1, -1, -1, -1};
     xdriver::waitUntil(
         [&] {
@@ -230,7 +246,7 @@ void LiveProgram::waitForWindowToSettle() {
             last = now;
             return still;
         },
-        timeout_, milliseconds{100});
+        timeout_, xdriver::Pace{milliseconds{100}});
     refreshGeometry();
 }
 
@@ -242,18 +258,19 @@ void LiveProgram::refreshGeometry() {
 }
 
 bool LiveProgram::resize(int width, int height) {
-    const bool granted = client.resize(window, width, height, timeout_);
+    const bool granted = xdriver::resizeWindow(client, window, width, height, timeout_);
     geometry = client.geometry(window);
     return granted;
 }
 
 void LiveProgram::close(CloseWay way) {
+    program.unwatch();
     switch (way) {
         case CloseWay::DeleteMessage:
-            client.sendDeleteWindow(window);
+            xdriver::sendDeleteWindow(client, window);
             break;
         case CloseWay::TaskbarRequest:
-            client.requestClose(window);
+            xdriver::requestClose(client, window);
             break;
         case CloseWay::CloseButton: {
             const Point button = desktop->traits().closeButton;
@@ -265,21 +282,11 @@ void LiveProgram::close(CloseWay way) {
 }
 
 std::vector<pid_t> LiveProgram::processesLeft() const {
-    std::vector<pid_t> left = program.processesLeft();
-    const std::string& platform = desktop->traits().platformProcesses;
-    if (!platform.empty()) {
-        left.erase(std::remove_if(left.begin(), left.end(),
-                                  [&](pid_t pid) {
-                                      const std::string commandLine = xdriver::readFile(
-                                          "/proc/" + std::to_string(pid) + "/cmdline");
-                                      return commandLine.rfind(platform, 0) == 0;
-                                  }),
-                   left.end());
-    }
-    return left;
+    return program.processesLeft();
 }
 
 void LiveProgram::killServer() {
+    program.unwatch();
     const bool inputGone = desktop->killProgramServer();
     client.abandon();
     if (inputGone) {
@@ -290,18 +297,16 @@ void LiveProgram::killServer() {
 std::string LiveProgram::waitForModelPicture(std::optional<milliseconds> timeout) {
     std::string difference;
     std::optional<xdriver::Image> image;
-    const auto deadline = xdriver::Clock::now() + xdriver::stretched(timeout.value_or(timeout_));
-    while (true) {
-        const int seen = damageReports();
-        image = capture();
-        difference = image ? differences(*image, model) : "the window cannot be read";
-        if (difference.empty() || xdriver::Clock::now() >= deadline) {
-            break;
-        }
-        // Read again once the window is drawn again, or after a moment where a platform draws
-        // without the server reporting it (wine draws into a child window of its own).
-        client.waitForDamage(seen, milliseconds{50});
-    }
+    // Read again once the window is drawn again, or after a moment where a platform draws
+    // without the server reporting it (wine draws into a child window of its own).
+    xdriver::waitUntil(
+        [&] {
+            damageReports();
+            image = capture();
+            difference = image ? differences(*image, model) : "the window cannot be read";
+            return difference.empty();
+        },
+        timeout.value_or(timeout_), client.pace(milliseconds{50}));
     if (!difference.empty() && image) {
         difference += keepPictures(*image);
     }

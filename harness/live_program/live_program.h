@@ -2,6 +2,8 @@
 // it and checked against the tests' model. Input goes through XTEST in window coordinates,
 // and the model follows each event as X delivers it: keys to the focused window, button and
 // motion events to the window while it holds the pointer grab or has the pointer over it.
+// Every wait watches the program: once it has ended, unless the test ended it, the wait fails
+// at once with how it ended and what it wrote to its standard error.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -15,6 +17,7 @@
 #include "process.h"
 #include "program_under_test.h"
 #include "scene_picture.h"
+#include "window_probe.h"
 #include "x_client.h"
 
 namespace live_program {
@@ -28,9 +31,10 @@ struct LaunchOptions {
     std::vector<Window> otherWindows;
     // A command to run the program under (valgrind ...), before the desktop's own launcher.
     std::vector<std::string> launcher;
-    milliseconds timeout = DefaultTimeout;  // for each wait: the window, a frame, a redraw
-    // How long the window may take to appear and show its first frame, when longer than the
-    // desktop's and the system's own.
+    // For each wait on this machine (see programTime): the window, a frame, a redraw.
+    milliseconds timeout = DefaultTimeout;
+    // How long the window may take to appear and show its first frame on this machine, when
+    // longer than the desktop's own.
     std::optional<milliseconds> startTimeout;
 };
 
@@ -89,8 +93,8 @@ class LiveProgram {
     // y + height - 1), wherever the window is.
     xdriver::Geometry screen() const;
 
-    // How long each step waits for the program (for the window, a frame, its end), before the
-    // run's factor stretches it: the launch options' timeout, longer on a slow system.
+    // How long each step waits for the program (for the window, a frame, its end): the launch
+    // options' timeout as programTime gives it for the program's system.
     milliseconds timeout() const { return timeout_; }
 
     int pointerX() const { return pointerX_; }
@@ -125,16 +129,19 @@ class LiveProgram {
     // windows, and stays where it is (a window manager that came or went may reframe it), then
     // reads where that is.
     void waitForWindowToSettle();
-    // Closes the window as a person does, in the way named.
+    // Closes the window as a person does, in the way named. The program may end from now on.
     void close(CloseWay way);
     // The processes the program started that are still there, itself included while it runs;
     // not the platform's own, which outlive every program by design.
     std::vector<pid_t> processesLeft() const;
     // Kills the X server the program is a client of, as a crash would, and lets go of the
-    // connections to it: nothing may drive or read the window afterwards.
+    // connections to it: nothing may drive or read the window afterwards, and the program may
+    // end.
     void killServer();
 
   private:
+    // The rest of the constructor's work, once the program runs.
+    void waitForStart(const LaunchOptions& options);
     std::string keepPictures(const xdriver::Image& image) const;
     bool pointerOverWindow() const;
     bool isWholeWheelNotch(unsigned int xButton) const;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "table_file.h"
+#include "harness_tables.h"
 
 namespace live_program {
 
@@ -18,13 +18,7 @@ std::optional<std::string> variable(const char* name) {
     return std::string(value);
 }
 
-}  // namespace
-
-std::string programPath() {
-    return variable("RECT_PROGRAM").value_or(RECT_PROGRAM_PATH);
-}
-
-std::optional<SystemUnderTest> systemUnderTest() {
+std::optional<SystemUnderTest> readSystem() {
     const auto name = variable("RECT_SYSTEM");
     if (!name) {
         return std::nullopt;
@@ -32,11 +26,11 @@ std::optional<SystemUnderTest> systemUnderTest() {
     SystemUnderTest system;
     system.name = *name;
     system.root = variable("RECT_SYSTEM_ROOT").value_or("");
-    const std::vector<TableEntry> table = readTable(RECT_SYSTEM_TABLE);
+    const std::vector<TableEntry>& table = systemTable();
     const auto entry = std::find_if(table.begin(), table.end(),
                                     [&](const TableEntry& each) { return each.name == *name; });
     if (entry == table.end()) {
-        throw std::runtime_error("RECT_SYSTEM names no system of " RECT_SYSTEM_TABLE ": " + *name);
+        throw std::runtime_error("RECT_SYSTEM names no system of harness/systems.ini: " + *name);
     }
     for (const auto& [key, value] : entry->fields) {
         if (key == "time-factor") {
@@ -48,25 +42,36 @@ std::optional<SystemUnderTest> systemUnderTest() {
     return system;
 }
 
-long timeFactor() {
-    const auto system = systemUnderTest();
-    return system ? system->timeFactor : 1;
+}  // namespace
+
+std::string programPath() {
+    return variable("RECT_PROGRAM").value_or(RECT_PROGRAM_PATH);
+}
+
+const std::optional<SystemUnderTest>& systemUnderTest() {
+    static const std::optional<SystemUnderTest> system = readSystem();
+    return system;
+}
+
+xdriver::milliseconds programTime(xdriver::milliseconds onThisMachine) {
+    const auto& system = systemUnderTest();
+    return onThisMachine * (system ? system->timeFactor : 1);
 }
 
 long cpuFactor() {
-    const auto system = systemUnderTest();
+    const auto& system = systemUnderTest();
     return system ? system->cpuFactor : 1;
 }
 
 std::string programFileHere() {
-    const auto system = systemUnderTest();
+    const auto& system = systemUnderTest();
     return system ? system->root + programPath() : programPath();
 }
 
 std::vector<std::string> programCommand(const std::vector<std::string>& launchers,
                                         const std::vector<std::string>& args) {
     std::vector<std::string> words;
-    if (const auto system = systemUnderTest()) {
+    if (const auto& system = systemUnderTest()) {
         words = {RECT_ROOTS_SCRIPT, "run-at", system->root, system->name};
     }
     words.insert(words.end(), launchers.begin(), launchers.end());

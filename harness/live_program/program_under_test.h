@@ -1,10 +1,12 @@
-// The program the tests and the benchmark drive: where it is, the system it runs on, the
-// command that starts it, and the window it must open.
+// The program the tests and the benchmark drive: where it is, the system it runs on and how
+// long it may take there, the command that starts it, and the window it must open.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "wait.h"
 
 namespace live_program {
 
@@ -23,28 +25,29 @@ inline constexpr WindowSpec StartUpWindow{"Interactive Rectangle Program", 50, 1
 // On a system with a root of its own, a path inside that root.
 std::string programPath();
 
-// The system the program runs on, an entry of harness/systems.ini that RECT_SYSTEM names,
+// The system the program runs on, the entry of harness/systems.ini that RECT_SYSTEM names,
 // with the root RECT_SYSTEM_ROOT names; none (this machine, as it is) when unset.
 struct SystemUnderTest {
     std::string name;
     std::string root;
-    // How many times longer than on this machine the program may take there to do the same:
-    // every wait for it is that much longer.
-    long timeFactor = 1;
-    // How many times this machine's CPU time the program takes there for the same work.
-    long cpuFactor = 1;
+    long timeFactor = 1;  // time-factor
+    long cpuFactor = 1;   // cpu-factor
 };
-std::optional<SystemUnderTest> systemUnderTest();
+const std::optional<SystemUnderTest>& systemUnderTest();
 
-// The system's time and CPU factors; 1 on this machine as it is.
-long timeFactor();
+// How long the program may take for what takes it `onThisMachine` here: that, times its
+// system's time-factor. This is every deadline of a wait for the program; the wait stretches
+// it again by the run's factor (xdriver::stretched), as it does every deadline.
+xdriver::milliseconds programTime(xdriver::milliseconds onThisMachine);
+// How many times this machine's CPU time the program takes for the same work: its system's
+// cpu-factor, 1 on this machine as it is.
 long cpuFactor();
 
 // The program's path as this machine sees it: inside the system's root where there is one.
 std::string programFileHere();
 
 // The command that starts the program with `args`: in the system's root where there is one
-// (tools/roots.sh run), then under `launchers` (valgrind, wine), then the program itself.
+// (tools/roots.sh run-at), then under `launchers` (valgrind, wine), then the program itself.
 std::vector<std::string> programCommand(const std::vector<std::string>& launchers,
                                         const std::vector<std::string>& args);
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "image.h"
 #include "scene_model.h"
-#include "window_probe.h"
 
 namespace live_program {
 

@@ -4,21 +4,19 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
-#include <map>
-#include <sstream>
+#include <set>
 #include <stdexcept>
-#include <thread>
+
+#include "files.h"
+#include "proc_files.h"
+#include "system_error.h"
 
 namespace xdriver {
 
@@ -31,64 +29,98 @@ std::vector<char*> argvOf(std::vector<std::string>& words) {
     return argv;
 }
 
-// A name in the temporary folder for mkstemp or mkdtemp to complete.
-std::string tempPattern(const char* stem) {
-    const char* folder = std::getenv("TMPDIR");
-    return std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/" + stem +
-           "-XXXXXX";
+// The children a ChildProcess owns and reaps itself.
+std::set<pid_t>& owned() {
+    static std::set<pid_t> pids;
+    return pids;
 }
 
-bool isExecutableFile(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-           access(path.c_str(), X_OK) == 0;
+// The steps of starting a child, as a failed one is reported.
+enum class Step : int { KeepOpen, OpenInput, OpenOutput, OpenError, Redirect, Exec };
+
+std::string describe(Step step, const std::vector<std::string>& words, const Streams& streams) {
+    switch (step) {
+        case Step::KeepOpen:
+            return "keep file descriptor " + std::to_string(streams.inherited) + " open";
+        case Step::OpenInput:
+            return "open /dev/null";
+        case Step::OpenOutput:
+            return "open " + streams.out;
+        case Step::OpenError:
+            return "open " + streams.err;
+        case Step::Redirect:
+            return "redirect its standard streams";
+        case Step::Exec:
+            return "run " + words.front();
+    }
+    return "?";
 }
 
-// Every process's id with the file `file` of its /proc folder.
-std::vector<std::pair<pid_t, std::string>> everyProcess(const char* file) {
-    std::vector<std::pair<pid_t, std::string>> found;
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") == std::string::npos) {
-            found.emplace_back(static_cast<pid_t>(std::stol(name)), readFile(entry.path() / file));
+// Forks and execs; returns the child's pid once it runs the command, or throws.
+pid_t spawn(std::vector<std::string> words, std::vector<std::string> environment,
+            const Streams& streams) {
+    // This process reaps what its descendants leave, wherever their parents went.
+    static const bool subreaper = prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
+    static_cast<void>(subreaper);
+    // Everything the child needs is made before fork: after it only async-signal-safe calls.
+    const auto argv = argvOf(words);
+    const auto envp = argvOf(environment);
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        throw systemError("pipe2");
+    }
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid < 0) {
+        throw systemError("fork");
+    }
+    if (pid == 0) {
+        // A failed step writes itself and errno down the pipe, which exec closes otherwise.
+        const auto fail = [&](Step step) {
+            const int facts[2] = {static_cast<int>(step), errno};
+            static_cast<void>(write(report[1], facts, sizeof facts));
+            _exit(127);
+        };
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) {
+            _exit(127);
         }
-    }
-    return found;
-}
-
-// What /proc/PID/stat says of a process. "PID (NAME) STATE PPID ...": the name may hold spaces
-// and parentheses, so the fields are counted from the ")" that closes it.
-struct ProcessStat {
-    std::string name;
-    std::string state;
-    pid_t parent = 0;
-    long ownTicks = 0;     // utime and stime
-    long reapedTicks = 0;  // cutime and cstime: its reaped children's
-};
-
-std::optional<ProcessStat> parseStat(const std::string& text) {
-    const auto open = text.find('(');
-    const auto close = text.rfind(')');
-    if (open == std::string::npos || close == std::string::npos || close < open) {
-        return std::nullopt;
-    }
-    ProcessStat stat;
-    stat.name = text.substr(open + 1, close - open - 1);
-    std::istringstream fields(text.substr(close + 1));
-    std::string field;
-    for (int number = 3; fields >> field && number <= 17; ++number) {
-        if (number == 3) {
-            stat.state = field;
-        } else if (number == 4) {
-            stat.parent = static_cast<pid_t>(std::stol(field));
-        } else if (number == 14 || number == 15) {
-            stat.ownTicks += std::stol(field);
-        } else if (number >= 16) {
-            stat.reapedTicks += std::stol(field);
+        if (streams.inherited >= 0 && fcntl(streams.inherited, F_SETFD, 0) != 0) {
+            fail(Step::KeepOpen);
         }
+        const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (in < 0) {
+            fail(Step::OpenInput);
+        }
+        const int out = open(streams.out.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        if (out < 0) {
+            fail(Step::OpenOutput);
+        }
+        const int err = open(streams.err.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        if (err < 0) {
+            fail(Step::OpenError);
+        }
+        if (dup2(in, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0 ||
+            dup2(err, STDERR_FILENO) < 0) {
+            fail(Step::Redirect);
+        }
+        execvpe(argv.front(), argv.data(), envp.data());
+        fail(Step::Exec);
     }
-    return stat;
+    close(report[1]);
+    int facts[2] = {0, 0};
+    ssize_t got = 0;
+    do {
+        got = read(report[0], facts, sizeof facts);
+    } while (got < 0 && errno == EINTR);
+    close(report[0]);
+    if (got > 0) {
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        throw std::runtime_error("cannot " + describe(static_cast<Step>(facts[0]), words, streams) +
+                                 ": " + std::strerror(facts[1]));
+    }
+    return pid;
 }
 
 // This test process's id and a count: unique among the programs of every test that runs.
@@ -100,76 +132,6 @@ std::string nextProgramTag() {
 constexpr const char* TagVariable = "XDRIVER_PROGRAM_TAG=";
 
 }  // namespace
-
-std::runtime_error systemError(const std::string& what) {
-    return std::runtime_error(what + ": " + std::strerror(errno));
-}
-
-double timeFactor() {
-    static const double factor = [] {
-        const char* text = std::getenv("RECT_TIME_FACTOR");
-        if (text == nullptr || *text == '\0') {
-            return 1.0;
-        }
-        char* end = nullptr;
-        const double value = std::strtod(text, &end);
-        if (*end != '\0' || !(value >= 1.0)) {
-            throw std::runtime_error(
-                std::string("RECT_TIME_FACTOR is a number of 1 or more, not ") + text);
-        }
-        return value;
-    }();
-    return factor;
-}
-
-milliseconds stretched(milliseconds timeout) {
-    return milliseconds{
-        static_cast<milliseconds::rep>(static_cast<double>(timeout.count()) * timeFactor())};
-}
-
-bool waitUntil(const std::function<bool()>& done, milliseconds timeout, milliseconds interval) {
-    const auto deadline = Clock::now() + stretched(timeout);
-    while (true) {
-        if (done()) {
-            return true;
-        }
-        if (Clock::now() >= deadline) {
-            return done();
-        }
-        std::this_thread::sleep_for(interval);
-    }
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool isInstalled(const std::string& command) {
-    if (command.find('/') != std::string::npos) {
-        return isExecutableFile(command);
-    }
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path != nullptr ? path : "");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        if (!folder.empty() && isExecutableFile(folder.append("/").append(command))) {
-            return true;
-        }
-    }
-    return false;
-}
-
-void killAndReap(pid_t pid) {
-    if (pid <= 0) {
-        return;
-    }
-    kill(pid, SIGKILL);
-    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
-}
 
 std::vector<std::string> environmentWith(const std::vector<std::string>& changes) {
     const auto nameOf = [](const std::string& variable) {
@@ -191,109 +153,36 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& changes
     return result;
 }
 
-std::string makeTempFile(const char* stem) {
-    std::string path = tempPattern(stem);
-    const int fd = mkstemp(path.data());
-    if (fd < 0) {
-        throw systemError("mkstemp");
+std::string describeWaitStatus(int status) {
+    if (WIFEXITED(status)) {
+        return "exited with status " + std::to_string(WEXITSTATUS(status));
     }
-    close(fd);
-    return path;
+    if (WIFSIGNALED(status)) {
+        const int signal = WTERMSIG(status);
+        return "was killed by signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
+    }
+    return "ended with wait status " + std::to_string(status);
 }
 
-// mkdtemp makes the folder 0700, as a runtime folder must be.
-TempFolder::TempFolder(const char* stem) : path_(tempPattern(stem)) {
-    if (mkdtemp(path_.data()) == nullptr) {
-        throw systemError("mkdtemp");
-    }
+ChildProcess::ChildProcess(std::vector<std::string> words, std::vector<std::string> environment,
+                           const Streams& streams)
+    : name_(words.at(0)), pid_(spawn(std::move(words), std::move(environment), streams)) {
+    owned().insert(pid_);
 }
 
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+ChildProcess::~ChildProcess() {
+    kill();
 }
 
-pid_t spawn(std::vector<std::string> words, std::vector<std::string> environment,
-            const std::string& outPath, const std::string& errPath, int inherited) {
-    // Everything the child needs is made before fork: after it only async-signal-safe calls.
-    const auto argv = argvOf(words);
-    const auto envp = argvOf(environment);
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
-    if (pid < 0) {
-        throw systemError("fork");
-    }
-    if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) {
-            _exit(127);
-        }
-        if (inherited >= 0) {
-            fcntl(inherited, F_SETFD, 0);
-        }
-        const int in = open("/dev/null", O_RDONLY);
-        // Appending, so that one file can take both streams.
-        const int out = open(outPath.c_str(), O_WRONLY | O_APPEND);
-        const int err = open(errPath.c_str(), O_WRONLY | O_APPEND);
-        dup2(in, STDIN_FILENO);
-        dup2(out, STDOUT_FILENO);
-        dup2(err, STDERR_FILENO);
-        execvpe(argv.front(), argv.data(), envp.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-HelperProcess::HelperProcess(std::vector<std::string> words, std::vector<std::string> environment,
-                             const std::string& logPath)
-    : pid_(spawn(std::move(words), std::move(environment), logPath, logPath)) {}
-
-HelperProcess::~HelperProcess() {
-    if (!running()) {
-        return;
-    }
-    kill(pid_, SIGTERM);
-    if (!waitUntil([this] { return !running(); }, milliseconds{2000})) {
-        killAndReap(pid_);
-    }
-}
-
-bool HelperProcess::running() {
-    if (!reaped_ && waitpid(pid_, nullptr, WNOHANG) == pid_) {
-        reaped_ = true;
-    }
-    return !reaped_;
-}
-
-ProgramProcess::ProgramProcess(const Options& options)
-    : tag_(nextProgramTag()),
-      outPath_(makeTempFile("rect-stdout")),
-      errPath_(makeTempFile("rect-stderr")) {
-    std::vector<std::string> words{options.executable};
-    words.insert(words.end(), options.args.begin(), options.args.end());
-
-    // Mesa's software rasteriser: the same pixels on every machine, GPU or not.
-    auto env = environmentWith(
-        {"DISPLAY=" + options.display.value_or(""), "LIBGL_ALWAYS_SOFTWARE=1", TagVariable + tag_});
-    pid_ = spawn(std::move(words), std::move(env), outPath_, errPath_);
-}
-
-ProgramProcess::~ProgramProcess() {
-    if (!status_) {
-        killAndReap(pid_);
-    }
-    unlink(outPath_.c_str());
-    unlink(errPath_.c_str());
-}
-
-bool ProgramProcess::running() {
+bool ChildProcess::running() {
     if (status_) {
         return false;
     }
-    int status = 0;
+    int waitStatus = 0;
     rusage usage{};
-    if (wait4(pid_, &status, WNOHANG, &usage) == pid_) {
-        status_ = status;
+    if (wait4(pid_, &waitStatus, WNOHANG, &usage) == pid_) {
+        status_ = waitStatus;
+        owned().erase(pid_);
         const auto microseconds = [](const timeval& t) { return t.tv_sec * 1000000L + t.tv_usec; };
         cpuTicksAtExit_ = (microseconds(usage.ru_utime) + microseconds(usage.ru_stime)) *
                           sysconf(_SC_CLK_TCK) / 1000000L;
@@ -302,9 +191,125 @@ bool ProgramProcess::running() {
     return true;
 }
 
-std::optional<int> ProgramProcess::waitForExit(milliseconds timeout) {
-    waitUntil([this] { return !running(); }, timeout);
+std::optional<int> ChildProcess::waitForExit(milliseconds timeout) {
+    waitUntil([this] { return !running(); }, timeout, Pace{milliseconds{5}});
     return status_;
+}
+
+std::optional<std::string> ChildProcess::howItEnded() {
+    if (running()) {
+        return std::nullopt;
+    }
+    return describeWaitStatus(*status_);
+}
+
+void ChildProcess::watch(const std::string& who, std::function<std::string()> more) {
+    watch_ = std::make_unique<Watch>(
+        [this, who, more = std::move(more)]() -> std::optional<std::string> {
+            const auto ended = howItEnded();
+            if (!ended) {
+                return std::nullopt;
+            }
+            return who + " " + *ended + " (pid " + std::to_string(pid_) + ")" +
+                   (more ? "; " + more() : std::string());
+        });
+}
+
+void ChildProcess::kill() {
+    unwatch();
+    if (!running()) {
+        return;
+    }
+    ::kill(pid_, SIGKILL);
+    const WatchesPaused paused;
+    // SIGKILL cannot be held off: the wait is only for the kernel to finish it.
+    waitUntil([this] { return !running(); }, std::chrono::hours(1), Pace{milliseconds{1}});
+}
+
+void ChildProcess::stop(milliseconds grace) {
+    unwatch();
+    if (!running()) {
+        return;
+    }
+    ::kill(pid_, SIGTERM);
+    const WatchesPaused paused;
+    if (!waitUntil([this] { return !running(); }, grace, Pace{milliseconds{5}})) {
+        kill();
+    }
+}
+
+void reapOrphans() {
+    for (const pid_t pid : zombieChildren()) {
+        if (owned().count(pid) == 0) {
+            waitpid(pid, nullptr, WNOHANG);
+        }
+    }
+}
+
+HelperProcess::HelperProcess(std::vector<std::string> words, std::vector<std::string> environment,
+                             const std::string& logPath)
+    : logPath_(logPath),
+      process_(std::move(words), std::move(environment), Streams{logPath, logPath}) {}
+
+void HelperProcess::watch(const std::string& who, const std::string& log) {
+    process_.watch(who, [log = log.empty() ? logPath_ : log] { return "its log: " + log; });
+}
+
+HelperProcess::~HelperProcess() {
+    process_.stop(milliseconds{2000});
+}
+
+ProgramProcess::ProgramProcess(const Options& options)
+    : tag_(nextProgramTag()),
+      platformProcesses_(options.platformProcesses),
+      outPath_(makeTempFile("rect-stdout")),
+      errPath_(makeTempFile("rect-stderr")),
+      process_(
+          [&] {
+              std::vector<std::string> words{options.executable};
+              words.insert(words.end(), options.args.begin(), options.args.end());
+              return words;
+          }(),
+          // Mesa's software rasteriser: the same pixels on every machine, GPU or not.
+          environmentWith({"DISPLAY=" + options.display.value_or(""), "LIBGL_ALWAYS_SOFTWARE=1",
+                           TagVariable + tag_}),
+          Streams{outPath_, errPath_}) {}
+
+ProgramProcess::~ProgramProcess() {
+    // Its family is known only while its members live: a process on its way out may no longer
+    // show its environment.
+    std::set<pid_t> family;
+    const auto lookAgain = [&] {
+        auto left = processesLeft();
+        family.insert(left.begin(), left.end());
+        return left;
+    };
+    lookAgain();
+    process_.kill();
+    // What it started dies with it or is killed now; what dies comes to this process to be
+    // reaped (a root's namespaces put two processes between it and the program), unless
+    // another parent of the family's reaps it.
+    const WatchesPaused paused;
+    waitUntil(
+        [&] {
+            // Only those that still carry the tag: a pid of the family's that has gone may have
+            // been given to another process since.
+            for (const pid_t pid : lookAgain()) {
+                ::kill(pid, SIGKILL);
+            }
+            reapOrphans();
+            const auto ours = zombieChildren();
+            return std::none_of(family.begin(), family.end(), [&](pid_t pid) {
+                return isLiving(pid) || std::find(ours.begin(), ours.end(), pid) != ours.end();
+            });
+        },
+        milliseconds{2000}, Pace{milliseconds{5}});
+    unlink(outPath_.c_str());
+    unlink(errPath_.c_str());
+}
+
+void ProgramProcess::watch(const std::string& who) {
+    process_.watch(who, [this] { return "its standard error: " + standardError(); });
 }
 
 std::string ProgramProcess::standardOutput() const {
@@ -316,87 +321,15 @@ std::string ProgramProcess::standardError() const {
 }
 
 std::vector<pid_t> ProgramProcess::processesLeft() const {
-    std::vector<pid_t> found;
-    // The environment's variables are separated by NULs.
-    const std::string wanted = std::string(TagVariable) + tag_ + '\0';
-    for (const auto& [process, environment] : everyProcess("environ")) {
-        if ((std::string(1, '\0') + environment).find('\0' + wanted) != std::string::npos) {
-            found.push_back(process);
-        }
+    std::vector<pid_t> left = processesCarrying(TagVariable + tag_);
+    if (!platformProcesses_.empty()) {
+        left.erase(std::remove_if(left.begin(), left.end(),
+                                  [&](pid_t pid) {
+                                      return commandLine(pid).rfind(platformProcesses_, 0) == 0;
+                                  }),
+                   left.end());
     }
-    return found;
-}
-
-std::optional<long> processStatusKiB(pid_t pid, const std::string& field) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field + ":", 0) == 0) {
-            return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
-        }
-    }
-    return std::nullopt;
-}
-
-long processCpuTicks(pid_t pid) {
-    // A process's parent and its ticks, its reaped children's included.
-    struct Usage {
-        pid_t parent = 0;
-        long ticks = 0;
-    };
-    std::map<pid_t, Usage> usage;
-    for (const auto& [process, text] : everyProcess("stat")) {
-        if (const auto stat = parseStat(text)) {
-            usage[process] = {stat->parent, stat->ownTicks + stat->reapedTicks};
-        }
-    }
-    long ticks = 0;
-    std::vector<pid_t> family{pid};
-    while (!family.empty()) {
-        const pid_t member = family.back();
-        family.pop_back();
-        if (const auto found = usage.find(member); found != usage.end()) {
-            ticks += found->second.ticks;
-        }
-        for (const auto& [process, each] : usage) {
-            if (each.parent == member) {
-                family.push_back(process);
-            }
-        }
-    }
-    return ticks;
-}
-
-std::string describeProcesses(const std::vector<pid_t>& pids) {
-    if (pids.empty()) {
-        return "none";
-    }
-    std::string text;
-    for (const pid_t pid : pids) {
-        const std::string folder = "/proc/" + std::to_string(pid);
-        const auto stat = parseStat(readFile(folder + "/stat"));
-        text += text.empty() ? "" : "; ";
-        if (!stat) {
-            text += "pid " + std::to_string(pid) + " gone";
-            continue;
-        }
-        const std::string waitsIn = readFile(folder + "/wchan");
-        text += stat->name + " (pid " + std::to_string(pid) + "): " + stat->state +
-                (waitsIn.empty() || waitsIn == "0" ? "" : " in " + waitsIn) + ", " +
-                std::to_string(stat->ownTicks * 1000 / sysconf(_SC_CLK_TCK)) + " ms of CPU";
-    }
-    return text;
-}
-
-std::vector<pid_t> childrenNamed(pid_t parent, const std::string& name) {
-    std::vector<pid_t> found;
-    for (const auto& [pid, text] : everyProcess("stat")) {
-        const auto stat = parseStat(text);
-        if (stat && stat->parent == parent && stat->name == name) {
-            found.push_back(pid);
-        }
-    }
-    return found;
+    return left;
 }
 
 }  // namespace xdriver

@@ -1,12 +1,7 @@
 #include "x_client.h"
 
-#include <X11/XKBlib.h>
-#include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XRes.h>
-#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
-#include <poll.h>
 
 #include <algorithm>
 #include <limits>
@@ -22,6 +17,10 @@ int ignoreXError(Display* /*display*/, XErrorEvent* /*error*/) {
     return 0;
 }
 
+// Of the events no wait has taken yet, the newest are kept: a wait looks for an event of a
+// request it has just made, never for one this many events old.
+constexpr std::size_t KeptEvents = 256;
+
 }  // namespace
 
 XClient::XClient(const std::string& displayName) {
@@ -31,15 +30,8 @@ XClient::XClient(const std::string& displayName) {
         throw std::runtime_error("cannot open display " + displayName);
     }
     int unused = 0;
-    hasXTest_ = XTestQueryExtension(display_, &unused, &unused, &unused, &unused) != 0;
     if (XDamageQueryExtension(display_, &damageEventBase_, &unused) == 0) {
         damageEventBase_ = -1;
-    }
-}
-
-void XClient::requireXTest() const {
-    if (!hasXTest_) {
-        throw std::runtime_error("the X server has no XTEST extension");
     }
 }
 
@@ -47,6 +39,84 @@ XClient::~XClient() {
     if (display_ != nullptr && !abandoned_) {
         XCloseDisplay(display_);
     }
+}
+
+void XClient::watchWindow(Window window) {
+    if (damageEventBase_ < 0) {
+        throw std::runtime_error("the X server has no DAMAGE extension");
+    }
+    XSelectInput(display_, window, StructureNotifyMask);
+    XDamageCreate(display_, window, XDamageReportRawRectangles);
+    XSync(display_, False);
+}
+
+void XClient::readEvents() {
+    while (XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        if (damageEventBase_ >= 0 && event.type == damageEventBase_ + XDamageNotify) {
+            ++damageReports_;
+            continue;
+        }
+        kept_.push_back(event);
+        if (kept_.size() > KeptEvents) {
+            kept_.pop_front();
+        }
+    }
+}
+
+int XClient::damageReports() {
+    readEvents();
+    return damageReports_;
+}
+
+std::optional<Clock::time_point> XClient::waitForDamage(int seen, milliseconds timeout) {
+    if (!waitUntil([&] { return damageReports() > seen; }, timeout, pace())) {
+        return std::nullopt;
+    }
+    return Clock::now();
+}
+
+unsigned long XClient::nextRequest() const {
+    return NextRequest(display_);
+}
+
+bool XClient::waitForEvent(const std::function<bool(const XEvent&)>& wanted, unsigned long since,
+                           milliseconds timeout) {
+    return waitUntil(
+        [&] {
+            readEvents();
+            const auto found = std::find_if(kept_.begin(), kept_.end(), [&](const XEvent& event) {
+                return event.xany.serial >= since && wanted(event);
+            });
+            if (found == kept_.end()) {
+                return false;
+            }
+            kept_.erase(found);
+            return true;
+        },
+        timeout, pace());
+}
+
+Pace XClient::pace(milliseconds interval) const {
+    Pace pace{interval};
+    pace.wakeFd = ConnectionNumber(display_);
+    // A reply read from the server may have brought events along, which the socket no longer
+    // shows.
+    pace.inputWaiting = [display = display_] { return XEventsQueued(display, QueuedAlready) > 0; };
+    return pace;
+}
+
+void XClient::focus(Window window) {
+    XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
+    XSync(display_, False);
+}
+
+Window XClient::focusedWindow() {
+    Window focused = None;
+    int revert = 0;
+    XGetInputFocus(display_, &focused, &revert);
+    return focused;
 }
 
 std::string XClient::title(Window window) {
@@ -107,7 +177,7 @@ std::optional<Window> XClient::findWindow(const std::string& wanted, millisecond
             });
             return found.has_value();
         },
-        timeout, interval);
+        timeout, Pace{interval});
     return found;
 }
 
@@ -163,149 +233,6 @@ std::vector<long> XClient::property32(Window window, const char* name, Atom type
         XFree(data);
     }
     return items;
-}
-
-void XClient::focus(Window window) {
-    XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
-    XSync(display_, False);
-}
-
-Window XClient::focusedWindow() {
-    Window focused = None;
-    int revert = 0;
-    XGetInputFocus(display_, &focused, &revert);
-    return focused;
-}
-
-void XClient::fakeKey(KeySym keysym, bool down) {
-    const KeyCode code = XKeysymToKeycode(display_, keysym);
-    if (code == 0) {
-        throw std::runtime_error("no key on the keyboard for keysym " + std::to_string(keysym));
-    }
-    fakeKeycode(code, down);
-}
-
-void XClient::fakeKeycode(unsigned int keycode, bool down) {
-    requireXTest();
-    XTestFakeKeyEvent(display_, keycode, down ? True : False, CurrentTime);
-    XSync(display_, False);
-}
-
-void XClient::lockKeyboardGroup(unsigned int group) {
-    XkbLockGroup(display_, XkbUseCoreKbd, group);
-    XSync(display_, False);
-}
-
-void XClient::fakeMotion(int rootX, int rootY) {
-    requireXTest();
-    XTestFakeMotionEvent(display_, DefaultScreen(display_), rootX, rootY, CurrentTime);
-    XSync(display_, False);
-}
-
-void XClient::fakeButton(unsigned int button, bool down) {
-    requireXTest();
-    XTestFakeButtonEvent(display_, button, down ? True : False, CurrentTime);
-    XSync(display_, False);
-}
-
-bool XClient::pointerHeldElsewhere() {
-    const int result = XGrabPointer(display_, root(), False, 0, GrabModeAsync, GrabModeAsync, None,
-                                    None, CurrentTime);
-    if (result == GrabSuccess) {
-        XUngrabPointer(display_, CurrentTime);
-    }
-    XSync(display_, False);
-    return result == AlreadyGrabbed || result == GrabFrozen;
-}
-
-void XClient::watchWindow(Window window) {
-    if (damageEventBase_ < 0) {
-        throw std::runtime_error("the X server has no DAMAGE extension");
-    }
-    XSelectInput(display_, window, StructureNotifyMask);
-    XDamageCreate(display_, window, XDamageReportRawRectangles);
-    XSync(display_, False);
-}
-
-void XClient::note(const XEvent& event) {
-    if (damageEventBase_ >= 0 && event.type == damageEventBase_ + XDamageNotify) {
-        ++damageReports_;
-    }
-}
-
-int XClient::damageReports() {
-    while (XPending(display_) > 0) {
-        XEvent event;
-        XNextEvent(display_, &event);
-        note(event);
-    }
-    return damageReports_;
-}
-
-bool XClient::waitForEvent(const std::function<bool(const XEvent&)>& wanted, milliseconds timeout) {
-    const auto deadline = Clock::now() + stretched(timeout);
-    while (true) {
-        while (XPending(display_) > 0) {
-            XEvent event;
-            XNextEvent(display_, &event);
-            note(event);
-            if (wanted(event)) {
-                return true;
-            }
-        }
-        const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) {
-            return false;
-        }
-        // Sleeps on the connection itself, so the event is seen the moment it arrives.
-        pollfd readable{ConnectionNumber(display_), POLLIN, 0};
-        poll(&readable, 1, static_cast<int>(left.count()) + 1);
-    }
-}
-
-std::optional<Clock::time_point> XClient::waitForDamage(int seen, milliseconds timeout) {
-    if (damageReports() > seen) {
-        return Clock::now();
-    }
-    if (!waitForEvent([&](const XEvent&) { return damageReports_ > seen; }, timeout)) {
-        return std::nullopt;
-    }
-    return Clock::now();
-}
-
-std::vector<long> XClient::clientPids() {
-    XResClientIdSpec everyClient{None, XRES_CLIENT_ID_PID_MASK};
-    long count = 0;
-    XResClientIdValue* ids = nullptr;
-    std::vector<long> pids;
-    if (XResQueryClientIds(display_, 1, &everyClient, &count, &ids) == Success) {
-        for (long i = 0; i < count; ++i) {
-            pids.push_back(static_cast<long>(XResGetClientPid(&ids[i])));
-        }
-        XResClientIdsDestroy(count, ids);
-    }
-    return pids;
-}
-
-long XClient::resourceTotal() {
-    int count = 0;
-    XResClient* clients = nullptr;
-    long total = 0;
-    if (XResQueryClients(display_, &count, &clients) == 0) {
-        return -1;
-    }
-    for (int i = 0; i < count; ++i) {
-        int types = 0;
-        XResType* held = nullptr;
-        if (XResQueryClientResources(display_, clients[i].resource_base, &types, &held) != 0) {
-            for (int t = 0; t < types; ++t) {
-                total += held[t].count;
-            }
-            XFree(held);
-        }
-    }
-    XFree(clients);
-    return total;
 }
 
 }  // namespace xdriver

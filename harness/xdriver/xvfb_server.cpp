@@ -1,15 +1,16 @@
 #include "xvfb_server.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "process.h"
+#include <stdexcept>
+
+#include "system_error.h"
 
 namespace xdriver {
 
-XvfbServer::XvfbServer(Listen listen, const std::string& logPath) {
+XvfbServer::XvfbServer(Listen listen, const std::string& logPath) : logPath_(logPath) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
         throw systemError("pipe2");
@@ -17,30 +18,41 @@ XvfbServer::XvfbServer(Listen listen, const std::string& logPath) {
     // Only the write end goes to Xvfb, which writes its display number there when ready.
     const std::string screen =
         std::to_string(ScreenSize.width) + "x" + std::to_string(ScreenSize.height) + "x24";
-    pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
-                  listen == Listen::AlsoTcp ? "-listen" : "-nolisten", "tcp", "-noreset"},
-                 environmentWith({}), logPath, logPath, fds[1]);
+    try {
+        process_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                     screen, listen == Listen::AlsoTcp ? "-listen" : "-nolisten",
+                                     "tcp", "-noreset"},
+            environmentWith({}), Streams{logPath, logPath, fds[1]});
+    } catch (const std::runtime_error& error) {
+        close(fds[0]);
+        close(fds[1]);
+        throw std::runtime_error(std::string(error.what()) + " (is the xvfb package installed?)");
+    }
     close(fds[1]);
 
+    // The number ends with a newline; the pipe closes early where Xvfb ends first.
+    fcntl(fds[0], F_SETFL, O_NONBLOCK);
     std::string number;
-    const auto deadline = Clock::now() + stretched(std::chrono::seconds(20));
-    while (number.empty() || number.back() != '\n') {
-        const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
-        pollfd ready{fds[0], POLLIN, 0};
-        if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
-            break;
-        }
-        char buffer[16];
-        const ssize_t got = read(fds[0], buffer, sizeof buffer);
-        if (got <= 0) {
-            break;
-        }
-        number.append(buffer, static_cast<std::size_t>(got));
-    }
+    Pace pace{milliseconds{100}};
+    pace.wakeFd = fds[0];
+    waitUntil(
+        [&] {
+            char buffer[16];
+            const ssize_t got = read(fds[0], buffer, sizeof buffer);
+            if (got > 0) {
+                number.append(buffer, static_cast<std::size_t>(got));
+            }
+            return got == 0 || (!number.empty() && number.back() == '\n');
+        },
+        std::chrono::seconds(20), pace);
     close(fds[0]);
     if (number.empty() || number.back() != '\n') {
-        killAndReap(pid_);
-        throw std::runtime_error("Xvfb did not start (is the xvfb package installed?)");
+        const auto ended = process_->howItEnded();
+        process_.reset();
+        throw std::runtime_error(
+            "Xvfb did not start: " + ended.value_or("it did not say its display") +
+            " (its log: " + logPath + ")");
     }
     number.pop_back();
     displayName_ = ":" + number;
@@ -51,16 +63,21 @@ XvfbServer::XvfbServer(Listen listen, const std::string& logPath) {
     }
 }
 
+void XvfbServer::watch(const std::string& who) {
+    if (process_) {
+        process_->watch(who, [this] { return "its log: " + logPath_; });
+    }
+}
+
 XvfbServer::~XvfbServer() {
     kill();
 }
 
 void XvfbServer::kill() {
-    if (pid_ <= 0) {
+    if (!process_) {
         return;
     }
-    killAndReap(pid_);
-    pid_ = -1;
+    process_.reset();
     // Killed, Xvfb leaves its socket's file behind (it takes no lock file with -displayfd).
     // Another user's server cannot replace a file of this user's in the sticky socket folder,
     // and weston's Xwayland, which picks its display by lock files alone, then fails to start:

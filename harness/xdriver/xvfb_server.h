@@ -5,9 +5,12 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+
+#include "process.h"
 
 namespace xdriver {
 
@@ -31,12 +34,16 @@ class XvfbServer {
 
     // ":N", the local socket's name.
     const std::string& displayName() const { return displayName_; }
-    pid_t pid() const { return pid_; }
+    // Its process; none once killed.
+    ChildProcess* process() { return process_.get(); }
+    // Watched (see ChildProcess::watch) as `who`, with the path of its log, until killed.
+    void watch(const std::string& who);
     // SIGKILL, as a crash of the server would end it.
     void kill();
 
   private:
-    pid_t pid_ = -1;
+    std::string logPath_;
+    std::unique_ptr<ChildProcess> process_;
     std::string displayName_;
     std::string socketPath_;
     // The device and inode of the socket's file as this server made it.

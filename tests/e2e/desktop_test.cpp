@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 
 #include "program_fixture.h"
+#include "window_manager.h"
 
 namespace {
 
@@ -36,15 +37,15 @@ TEST_F(DesktopTest, CoveredThenUncoveredWindowShowsTheWholePictureAgain) {
 
     // Larger than the window and any frame around it, on every side.
     const xdriver::Geometry& at = app->geometry;
-    const Window cover =
-        app->client.createWindow({at.x - 40, at.y - 60, at.width + 80, at.height + 100}, "Cover");
+    const Window cover = xdriver::createWindow(
+        app->client, {at.x - 40, at.y - 60, at.width + 80, at.height + 100}, "Cover");
     ASSERT_TRUE(xdriver::waitUntil([&] {
         const xdriver::Geometry over = app->client.geometry(cover);
         return app->client.isViewable(cover) && over.x <= at.x && over.y <= at.y &&
                over.x + over.width >= at.x + at.width && over.y + over.height >= at.y + at.height;
     })) << "the cover was not put over the window";
     const int before = app->damageReports();
-    app->client.destroyWindow(cover);
+    xdriver::destroyWindow(app->client, cover);
 
     EXPECT_MODEL_PICTURE();
     if (desktop().can(live_program::Ability::ExposeWhenUncovered)) {
@@ -57,12 +58,12 @@ TEST_F(DesktopTest, IconifiedAndRestoredWindowShowsThePictureAgain) {
     leaveTheSquareChanged(*app);
     EXPECT_MODEL_PICTURE();
 
-    app->client.requestIconify(app->window);
+    xdriver::requestIconify(app->client, app->window);
     ASSERT_TRUE(xdriver::waitUntil([&] { return !app->client.isViewable(app->window); }))
         << "not iconified";
     const int before = app->damageReports();
     // Restored as a taskbar does it: the window activated.
-    app->client.requestActivate(app->window);
+    xdriver::requestActivate(app->client, app->window);
     ASSERT_TRUE(xdriver::waitUntil([&] { return app->client.isViewable(app->window); }))
         << "not restored";
     EXPECT_MODEL_PICTURE();
@@ -79,7 +80,8 @@ TEST_F(DesktopTest, PressInTheSquareOfAnUnfocusedWindowFocusesItAndStartsTheDrag
     // it first would do as well, but openbox then sometimes keeps to itself a press that
     // follows at once on another window: a matter between it and a very fast hand.)
     const xdriver::Geometry& at = app->geometry;
-    const Window other = app->client.createWindow({at.x + at.width + 60, at.y, 200, 150}, "Other");
+    const Window other =
+        xdriver::createWindow(app->client, {at.x + at.width + 60, at.y, 200, 150}, "Other");
     ASSERT_TRUE(xdriver::waitUntil([&] { return app->client.focusedWindow() == other; }))
         << "the other window did not take the focus";
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "program_fixture.h"
+#include "x_resources.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ struct ServerLoad {
 };
 
 ServerLoad loadOf(xdriver::XClient& server) {
-    return {server.clientPids().size(), server.resourceTotal()};
+    return {xdriver::clientPids(server).size(), xdriver::resourceTotal(server)};
 }
 
 void closeAndExpectCleanEnd(live_program::LiveProgram& app) {
@@ -56,7 +57,7 @@ TEST(Instances, StartedAndClosedTwentyTimesLeaveNothingBehind) {
         // Where the server knows its clients' process ids (not over TCP), the program's own
         // is gone from among them.
         EXPECT_TRUE(xdriver::waitUntil([&] {
-            const auto pids = server.clientPids();
+            const auto pids = xdriver::clientPids(server);
             return std::find(pids.begin(), pids.end(), pid) == pids.end();
         })) << "the server still has a client of process "
             << pid;

@@ -6,6 +6,7 @@
 #include <X11/keysym.h>
 
 #include "program_fixture.h"
+#include "xtest_input.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ TEST(KeyboardLayout, ColourChangesExactlyWhenTheKeyTypesRGOrB) {
         options.desktop->setKeyboardLayout(layout.layout, layout.variant);
         live_program::LiveProgram app(options);
         if (layout.lockedGroup != 0) {
-            app.input.lockKeyboardGroup(layout.lockedGroup);
+            xdriver::lockKeyboardGroup(app.input, layout.lockedGroup);
         }
         if (layout.capsLock) {
             app.typeKey(XK_Caps_Lock);

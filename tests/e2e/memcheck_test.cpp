@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "files.h"
 #include "program_fixture.h"
 
 namespace {
@@ -24,7 +25,7 @@ TEST(Memcheck, ShortSessionHasNoMemoryErrors) {
                         "--leak-check=no",
                         std::string("--suppressions=") + MEMCHECK_SUPPRESSIONS,
                         "--log-file=" + log};
-    // Everything runs some fifty times slower under memcheck.
+    // Memcheck slows everything down many times over: twelve times the usual deadline.
     options.timeout = xdriver::milliseconds(60000);
     live_program::LiveProgram app(options);
 
@@ -40,7 +41,7 @@ TEST(Memcheck, ShortSessionHasNoMemoryErrors) {
     app.typeKey(XK_b);
     EXPECT_EQ(app.waitForModelPicture(), "");
 
-    app.client.sendDeleteWindow(app.window);
+    app.close(live_program::CloseWay::DeleteMessage);
     const auto status = app.program.waitForExit(options.timeout);
     ASSERT_TRUE(status) << "still running after the window was closed";
     const std::string report = xdriver::readFile(log);

@@ -34,16 +34,19 @@ inline const bool keepingEvidenceOfFailures = [] {
 }();
 
 // Where the program or its desktop is missing (not built, not installed), the test reports
-// skipped with what supplies it, so that the summary shows what did not run.
-#define SKIP_UNLESS_THE_PROGRAM_CAN_RUN()                           \
-    if (const auto missing = live_program::missingPiece(); missing) \
-    GTEST_SKIP() << *missing
+// skipped with what supplies it, so that the summary shows what did not run. Each macro is one
+// statement: its if has an else of its own, so an else after it is the test's.
+#define SKIP_UNLESS_THE_PROGRAM_CAN_RUN()                              \
+    if (const auto missing = live_program::missingPiece(); !missing) { \
+    } else                                                             \
+        GTEST_SKIP() << *missing
 
 // Where the chosen desktop cannot do what the test needs, the test reports skipped with the
 // reason desktops.ini gives.
-#define SKIP_UNLESS_THE_DESKTOP_CAN(ability)                                          \
-    if (const auto lacking = live_program::Desktop::chosen().lacks(ability); lacking) \
-    GTEST_SKIP() << live_program::Desktop::chosen().name << ": " << *lacking
+#define SKIP_UNLESS_THE_DESKTOP_CAN(ability)                                             \
+    if (const auto lacking = live_program::Desktop::chosen().lacks(ability); !lacking) { \
+    } else                                                                               \
+        GTEST_SKIP() << live_program::Desktop::chosen().name << ": " << *lacking
 
 // The window shows what the model expects, within LiveProgram's timeout: the check of the
 // program. ASSERT_ where later steps build on the state it shows, so that a press the program

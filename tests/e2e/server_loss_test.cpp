@@ -9,6 +9,7 @@
 #include <regex>
 #include <sstream>
 
+#include "proc_files.h"
 #include "program_fixture.h"
 
 namespace {

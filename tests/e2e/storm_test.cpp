@@ -10,6 +10,7 @@
 #include <iostream>
 #include <random>
 
+#include "proc_files.h"
 #include "program_fixture.h"
 
 namespace {

@@ -52,8 +52,8 @@ TEST(Window, WithoutADisplayOnlyGlutSpeaksAndTheExitStatusIsNonZero) {
     std::vector<std::string> command = live_program::programCommand({}, {});
     const std::string executable = command.front();
     command.erase(command.begin());
-    xdriver::ProgramProcess program({executable, command, std::nullopt});
-    const auto status = program.waitForExit(xdriver::DefaultTimeout * live_program::timeFactor());
+    xdriver::ProgramProcess program({executable, command, std::nullopt, {}});
+    const auto status = program.waitForExit(live_program::programTime(xdriver::DefaultTimeout));
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFEXITED(*status));
     EXPECT_NE(WEXITSTATUS(*status), 0);

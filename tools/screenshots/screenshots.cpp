@@ -8,6 +8,7 @@
 #include <string>
 
 #include "live_program.h"
+#include "png_file.h"
 
 namespace {
 

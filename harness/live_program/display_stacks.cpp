@@ -1,0 +1,271 @@
+// The display stacks that desktops.ini's "start" names: Xvfb alone (bare), the same reached
+// over TCP (tcp), openbox on Xvfb (openbox), weston with Xwayland in an Xvfb (weston). Each
+// starts on free displays, stops by pid, and has every wait watch its helpers.
+#include <signal.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "desktop.h"
+#include "evidence.h"
+#include "files.h"
+#include "proc_files.h"
+#include "process.h"
+#include "window_manager.h"
+#include "xtest_input.h"
+#include "xvfb_server.h"
+
+namespace live_program {
+
+using xdriver::HelperProcess;
+using xdriver::TempFolder;
+using xdriver::XClient;
+using xdriver::XvfbServer;
+
+namespace {
+
+constexpr milliseconds StartTimeout{20000};
+
+std::string configFile(const char* name) {
+    return std::string(RECT_DESKTOP_CONFIG_DIR) + "/" + name;
+}
+
+// Xvfb alone: no window manager, so nothing frames, places or focuses the window. Over TCP,
+// the program is a client as on a remote display; the tests' own connections, and with them
+// the input, stay on the local socket.
+class BareDesktop : public Desktop {
+  public:
+    explicit BareDesktop(const DesktopTraits& traits,
+                         XvfbServer::Listen listen = XvfbServer::Listen::LocalOnly)
+        : Desktop(traits), log_(logName("Xvfb")), server_(listen, log_.path()) {
+        server_.watch("the desktop's X server");
+        programDisplay_ =
+            (listen == XvfbServer::Listen::AlsoTcp ? "127.0.0.1" : "") + server_.displayName();
+        inputDisplay_ = server_.displayName();
+    }
+    bool killProgramServer() override {
+        server_.kill();
+        return true;
+    }
+    std::vector<pid_t> processes() override {
+        if (auto* server = server_.process()) {
+            return {server->pid()};
+        }
+        return {};
+    }
+
+  private:
+    LogFile log_;
+    XvfbServer server_;
+};
+
+// Openbox on Xvfb: an EWMH window manager with frames, click-to-focus and new windows
+// focused, with a configuration of the tests' own.
+class OpenboxDesktop : public Desktop {
+  public:
+    explicit OpenboxDesktop(const DesktopTraits& traits)
+        : Desktop(traits),
+          serverLog_(logName("Xvfb")),
+          server_(XvfbServer::Listen::LocalOnly, serverLog_.path()),
+          home_("rect-openbox"),
+          log_(logName("openbox")) {
+        server_.watch("the desktop's X server");
+        programDisplay_ = server_.displayName();
+        inputDisplay_ = server_.displayName();
+        startOpenbox({});
+    }
+
+    // Openbox ends with it.
+    bool killProgramServer() override {
+        if (openbox_) {
+            openbox_->process().unwatch();
+        }
+        server_.kill();
+        return true;
+    }
+    std::vector<pid_t> processes() override {
+        std::vector<pid_t> own;
+        if (auto* server = server_.process()) {
+            own.push_back(server->pid());
+        }
+        if (openbox_) {
+            own.push_back(openbox_->pid());
+        }
+        return own;
+    }
+
+    void changeWindowManager(WindowManagerChange change) override {
+        switch (change) {
+            case WindowManagerChange::Replaced: {
+                // The new one takes the screen over and the old one leaves by itself.
+                auto old = std::move(openbox_);
+                old->process().unwatch();
+                startOpenbox({"--replace"});
+                xdriver::waitUntil([&] { return !old->running(); }, StartTimeout);
+                break;
+            }
+            case WindowManagerChange::Killed: {
+                openbox_->process().kill();
+                openbox_.reset();
+                XClient client(server_.displayName());
+                xdriver::waitUntil([&] { return !xdriver::windowManagerRunning(client); },
+                                   StartTimeout);
+                break;
+            }
+            case WindowManagerChange::Restarted:
+                startOpenbox({});
+                break;
+        }
+    }
+
+  private:
+    void startOpenbox(const std::vector<std::string>& options) {
+        std::vector<std::string> words{"openbox", "--config-file", configFile("openbox.xml")};
+        words.insert(words.end(), options.begin(), options.end());
+        openbox_ = std::make_unique<HelperProcess>(
+            words,
+            xdriver::environmentWith({"DISPLAY=" + server_.displayName(),
+                                      "XDG_CONFIG_HOME=" + home_.path(),
+                                      "XDG_CACHE_HOME=" + home_.path()}),
+            log_.path());
+        openbox_->watch("the desktop's window manager");
+        // An EWMH window manager names its check window on the root once it manages the screen.
+        XClient client(server_.displayName());
+        if (!xdriver::waitUntil([&] { return xdriver::windowManagerRunning(client); },
+                                StartTimeout)) {
+            throw std::runtime_error(
+                "openbox did not take the screen (is the openbox package installed?): " +
+                xdriver::readFile(log_.path()));
+        }
+        // It names that window as soon as it has the screen, before it has read its
+        // configuration and framed and placed the windows it finds there: a window mapped
+        // meanwhile may not be framed until something else reaches it, and one it found may
+        // still move. Its first answer to a request comes once it has done all that.
+        if (!xdriver::waitForWindowManager(client, StartTimeout)) {
+            throw std::runtime_error("openbox took the screen but answers no request: " +
+                                     xdriver::readFile(log_.path()));
+        }
+    }
+
+    LogFile serverLog_;
+    XvfbServer server_;
+    TempFolder home_;
+    LogFile log_;
+    std::unique_ptr<HelperProcess> openbox_;
+};
+
+// Weston 10 with Xwayland, drawing into a window of an Xvfb through its x11 back end. The
+// program is an X client of Xwayland; the tests' input goes to the outer Xvfb and reaches it
+// through weston's seat, as a person's would.
+class WestonDesktop : public Desktop {
+  public:
+    explicit WestonDesktop(const DesktopTraits& traits)
+        : Desktop(traits),
+          outerLog_(logName("Xvfb")),
+          outer_(XvfbServer::Listen::LocalOnly, outerLog_.path()),
+          runtime_("rect-weston"),
+          log_(logName("weston")),
+          weston_(
+              {"weston", "--config=" + configFile("weston.ini"), "--backend=x11-backend.so",
+               "--xwayland", "--use-pixman", "--idle-time=0",
+               "--width=" + std::to_string(xdriver::ScreenSize.width),
+               "--height=" + std::to_string(xdriver::ScreenSize.height), "--log=" + log_.path()},
+              xdriver::environmentWith({"DISPLAY=" + outer_.displayName(),
+                                        "XDG_RUNTIME_DIR=" + runtime_.path(),
+                                        "WAYLAND_DISPLAY=", "WAYLAND_SOCKET="}),
+              "/dev/null") {
+        outer_.watch("the desktop's outer X server");
+        weston_.watch("the desktop's compositor", log_.path());
+        inputDisplay_ = outer_.displayName();
+        const std::string listening = "xserver listening on display ";
+        std::string log;
+        xdriver::waitUntil(
+            [&] {
+                log = xdriver::readFile(log_.path());
+                return log.find(listening) != std::string::npos;
+            },
+            StartTimeout);
+        const auto at = log.find(listening);
+        if (at == std::string::npos) {
+            throw std::runtime_error(
+                "weston did not start Xwayland (are the weston and xwayland packages "
+                "installed?): " +
+                log);
+        }
+        const auto start = at + listening.size();
+        programDisplay_ = log.substr(start, log.find_first_of(" \n", start) - start);
+
+        XClient input(inputDisplay_);
+        const auto output = outputWindow(input);
+        if (!output) {
+            throw std::runtime_error("weston's output window did not appear: " +
+                                     xdriver::readFile(log_.path()));
+        }
+        const xdriver::Geometry screen = input.geometry(*output);
+        inputOffset_ = {screen.x, screen.y};
+        // Weston learns where the pointer is only when it moves over its window: a move to the
+        // corner lines its pointer up with the X server's.
+        xdriver::fakeMotion(input, screen.x, screen.y);
+    }
+
+    // Xwayland, which weston started for its X clients.
+    bool killProgramServer() override {
+        for (const pid_t pid : xdriver::childrenNamed(weston_.pid(), "Xwayland")) {
+            kill(pid, SIGKILL);
+        }
+        return false;
+    }
+    std::vector<pid_t> processes() override {
+        std::vector<pid_t> own = xdriver::childrenNamed(weston_.pid(), "Xwayland");
+        if (auto* outer = outer_.process()) {
+            own.insert(own.begin(), outer->pid());
+        }
+        own.insert(own.begin() + 1, weston_.pid());
+        return own;
+    }
+
+  private:
+    // The one window on the outer server, once weston has mapped it.
+    static std::optional<Window> outputWindow(XClient& input) {
+        std::optional<Window> found;
+        xdriver::waitUntil(
+            [&] {
+                const auto windows = input.children(input.root());
+                const auto viewable = std::find_if(windows.begin(), windows.end(),
+                                                   [&](Window w) { return input.isViewable(w); });
+                if (viewable != windows.end()) {
+                    found = *viewable;
+                }
+                return found.has_value();
+            },
+            StartTimeout);
+        return found;
+    }
+
+    LogFile outerLog_;
+    XvfbServer outer_;
+    TempFolder runtime_;
+    LogFile log_;
+    HelperProcess weston_;
+};
+
+}  // namespace
+
+std::unique_ptr<Desktop> Desktop::start() {
+    const DesktopTraits& wanted = chosen();
+    if (wanted.kind == "bare") {
+        return std::make_unique<BareDesktop>(wanted);
+    }
+    if (wanted.kind == "tcp") {
+        return std::make_unique<BareDesktop>(wanted, XvfbServer::Listen::AlsoTcp);
+    }
+    if (wanted.kind == "openbox") {
+        return std::make_unique<OpenboxDesktop>(wanted);
+    }
+    if (wanted.kind == "weston") {
+        return std::make_unique<WestonDesktop>(wanted);
+    }
+    throw std::runtime_error(wanted.name + ": no display stack called " + wanted.kind);
+}
+
+}  // namespace live_program

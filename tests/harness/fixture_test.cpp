@@ -1,0 +1,21 @@
+// The end-to-end fixture's skip macros stand as one statement: an else after one belongs to
+// the if the test wrote, not to one inside the macro.
+#include "program_fixture.h"
+
+namespace {
+
+TEST(FixtureMacros, SkipsLeaveAnElseToTheTestsOwnIf) {
+    const bool never = std::getenv("RECT_NEVER_SET_THIS") != nullptr;
+    int elses = 0;
+    if (never)
+        SKIP_UNLESS_THE_PROGRAM_CAN_RUN();
+    else
+        ++elses;
+    if (never)
+        SKIP_UNLESS_THE_DESKTOP_CAN(live_program::Ability::Iconify);
+    else
+        ++elses;
+    EXPECT_EQ(elses, 2);
+}
+
+}  // namespace
