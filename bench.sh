@@ -4,6 +4,7 @@
 # Takes about three minutes; see docs/performance.md for what each figure means.
 set -euo pipefail
 cd "$(dirname "$0")"
+# shellcheck source=tools/common.sh
 . tools/common.sh
 
 ensure_packages "${HarnessPackages[@]}"

@@ -11,11 +11,13 @@
 #                          zip and the web page's zip) in one folder with their SHA256SUMS, and
 #                          the page's folder to serve as site/ beside them
 #   ./package.sh all       the same with every other architecture's .deb as well
-# Each prints where it put what it built; tools/artefacts.sh names the places.
+# Each prints where it put what it built; tools/artefacts.sh names the places. Each function
+# below prints the path of what it built.
 # Every timestamp in a download is the changelog's date (SOURCE_DATE_EPOCH), so the same
 # source gives the same bytes in any folder.
 set -euo pipefail
 cd "$(dirname "$0")"
+# shellcheck source=tools/common.sh
 . tools/common.sh
 
 release_epoch() {
@@ -52,6 +54,7 @@ package_deb() {
         -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)"
     quietly cmake --build --preset release --parallel "$(nproc)"
     (cd build/release && quietly cpack -G DEB)
+    local deb
     deb=$(artefact Deb "$(project_version build/release)")
     [ -f "$deb" ] || { echo "package.sh: cpack made no $deb" >&2; exit 1; }
     echo "$deb"
@@ -61,7 +64,7 @@ package_deb() {
 # builds it, as package_deb builds here: Debian's flags and the release's libraries of that
 # architecture. The tree's build folder there comes back as build/release-ARCHITECTURE.
 package_deb_for() {
-    local architecture=$1 system why
+    local architecture=$1 system why deb
     system=$(bash tools/roots.sh builder "$architecture")
     ensure_packages "${SystemsPackages[@]}"
     ensure_roots_setup
@@ -82,7 +85,7 @@ package_windows() {
     # Configured afresh: the toolchain's flags take effect only in a new cache.
     rm -f build/windows/CMakeCache.txt
     build_preset windows
-    local version name stage
+    local version name stage windows_zip
     version=$(project_version build/windows)
     windows_zip=$PWD/$(artefact WindowsZip "$version")
     name=$(basename "$windows_zip" .zip)
@@ -105,7 +108,7 @@ package_web() {
     ensure_web_build
     release_epoch
     build_preset web
-    local site version name stage
+    local site version name stage web_zip
     version=$(project_version build/web)
     site=$(artefact WebSite "$version")
     rm -rf "$site"
@@ -120,21 +123,19 @@ package_web() {
     cp -r "$site" "$stage/$name"
     reproducible_zip "$stage" "$name" "$web_zip"
     rm -rf "$stage"
-    web_site=$site
     echo "$site"
 }
 
-# The other architectures' builds (ARCHITECTURE:PID), and the folder where each says its
-# package.
-other_builds=()
-other_debs=
-
 # The downloads in one folder, with the checksums a person verifies them by: this machine's,
-# and with "all" every other architecture's .deb.
-package_dist() {
-    local which=$1 downloads=() architecture
-    package_deb >/dev/null
-    downloads+=("$deb")
+# and with "all" every other architecture's .deb. In a subshell, so that its traps and
+# variables end with it.
+package_dist() (
+    which=$1
+    # The other architectures' builds (ARCHITECTURE:PID), and the folder where each says its
+    # package.
+    other_builds=()
+    deb=$(package_deb)
+    downloads=("$deb")
     if [ "$which" = all ]; then
         # The other architectures' packages build in their roots, under emulation, the longest
         # part of this: this machine builds its own downloads meanwhile. What they need of this
@@ -143,6 +144,7 @@ package_dist() {
         ensure_roots_setup
         other_debs=$(mktemp -d)
         # Where this ends early, the builds in the roots stop too (they remove their copies).
+        # shellcheck disable=SC2154 # other is the loop's own
         trap 'for other in "${other_builds[@]}"; do
                 pkill -TERM -P "${other#*:}" 2>/dev/null || true
             done
@@ -154,9 +156,10 @@ package_dist() {
             other_builds+=("$architecture:$!")
         done
     fi
-    package_windows >/dev/null
-    package_web >/dev/null
-    local other failed=
+    windows_zip=$PWD/$(package_windows)
+    web_site=$(package_web)
+    web_zip=$PWD/$(artefact WebZip "$(project_version build/web)")
+    failed=
     for other in "${other_builds[@]}"; do
         wait "${other#*:}" || failed+=" ${other%%:*}"
     done
@@ -165,7 +168,6 @@ package_dist() {
         downloads+=("$(cat "$other_debs/${other%%:*}")")
     done
     downloads+=("$windows_zip" "$web_zip")
-    local dist
     dist=$(artefact Dist)
     rm -rf "$dist"
     mkdir -p "$dist"
@@ -174,7 +176,7 @@ package_dist() {
     (cd "$dist" && for download in "${downloads[@]}"; do basename "$download"; done |
         xargs sha256sum -- >SHA256SUMS)
     echo "$dist"
-}
+)
 
 case "${1:-deb}" in
     deb | "$(dpkg --print-architecture)") package_deb ;;

@@ -3,6 +3,7 @@
 # go to the program, which hands them to GLUT (-display, -geometry, ...).
 set -euo pipefail
 cd "$(dirname "$0")"
+# shellcheck source=tools/common.sh
 . tools/common.sh
 
 ensure_packages "${BuildPackages[@]}"

@@ -13,8 +13,10 @@
 # ctest's lanes. A failing test's output is shown, and its evidence kept in
 # build/test/test-output. It ends by printing the time it took, then ctest's summary.
 # docs/testing.md maps the tests and the faster ways to run some of them.
+# shellcheck disable=SC2317 # finish runs on the EXIT trap, each before_STEP by its name
 set -euo pipefail
 cd "$(dirname "$0")"
+# shellcheck source=tools/common.sh
 . tools/common.sh
 case "${1:-}" in
     "") all= ;;
@@ -57,15 +59,12 @@ finish() {
     rm -rf "$run_folder"
 }
 trap finish EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-trap 'exit 129' HUP
+on_signals :
 export TMPDIR=$run_folder
 
-# Every list in tools/packages.sh, in one install; then the page driver's own packages; and
-# for the systems, what their roots need of the machine itself.
+# Every package of test_packages (tools/packages.sh) in one install; then the page driver's own
+# npm packages; and for the systems, what their roots need of the machine itself.
 ensure_test_packages
-ensure_packages "${BuildCachePackages[@]}"
 ensure_web_tests
 [ -z "$all" ] || ensure_roots_setup
 
@@ -78,16 +77,16 @@ export RECT_TIME_FACTOR=${RECT_TIME_FACTOR:-3}
 # its builder root.
 # Where a builder root cannot be made or entered here, its .deb is left out, and the tests
 # that need it report skipped with the reason.
-packages=here
+downloads=here
 if [ -n "$all" ] && [ -z "$(bash tools/roots.sh missing)" ]; then
     # A process group of its own, so that however this ends, the whole job is stopped, a
     # root being made in it included.
     setsid bash tools/roots.sh make-all >"$run_folder/roots.log" 2>&1 &
     roots_job=$!
-    packages=all
+    downloads=all
     for architecture in $(bash tools/roots.sh builders); do
         why=$(bash tools/roots.sh missing "$(bash tools/roots.sh builder "$architecture")")
-        [ -z "$why" ] || { echo "No $architecture package: $why" >&2 && packages=here; }
+        [ -z "$why" ] || { echo "No $architecture package: $why" >&2 && downloads=here; }
     done
 fi
 
@@ -97,23 +96,19 @@ fi
 # web page among them: without them their tests would report skipped). Each one's output is
 # shown once all have ended, in this order.
 # The three test builds keep their compilers' work from run to run, shared by every clone on
-# the machine, as the systems' test builds do (tests/systems/step.sh): ccache hands out an
-# object only for the same compiler, flags and preprocessed source, with the paths under the
-# clone taken as relative. Never the downloads': building them again proves them reproducible.
-with_build_cache() {
-    CCACHE_DIR=${XDG_CACHE_HOME:-$HOME/.cache}/interactive-rectangle/ccache CCACHE_MAXSIZE=2G \
-        CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1 \
-        CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache "$@"
-}
+# the machine, as the systems' test builds do (tests/systems/step.sh).
+build_cache=${XDG_CACHE_HOME:-$HOME/.cache}/interactive-rectangle/ccache
 before=(test asan fuzz package)
-before_test() { with_build_cache build_preset test; }
+before_test() { with_build_cache "$build_cache" build_preset test; }
 before_asan() {
-    with_build_cache build_preset asan && ctest --preset asan --no-label-summary --output-on-failure
+    with_build_cache "$build_cache" build_preset asan &&
+        ctest --preset asan --no-label-summary --output-on-failure
 }
 before_fuzz() {
-    with_build_cache build_preset fuzz && ctest --preset fuzz --no-label-summary --output-on-failure
+    with_build_cache "$build_cache" build_preset fuzz &&
+        ctest --preset fuzz --no-label-summary --output-on-failure
 }
-before_package() { ./package.sh "$packages" >/dev/null; }
+before_package() { ./package.sh "$downloads" >/dev/null; }
 declare -A before_job
 for step in "${before[@]}"; do
     "before_$step" >"$run_folder/$step.log" 2>&1 &

@@ -37,7 +37,8 @@ unset(architectures)
 # lanes side by side (--parallel), tests run beside each other unless they share something:
 # LOCK names what they share (RESOURCE_LOCK), a system's root or the wine prefix, so that
 # they run one at a time.
-# FIXTURE is a fixture they require. COST starts long ones before the rest (ctest's COST).
+# FIXTURE is a fixture they require. COST starts long ones before the rest (ctest's COST); the
+# tests that TARGET's property RECT_LONGEST_TESTS names (Suite.Name) then go before the others.
 #   rect_discover_tests(TARGET PREFIX <prefix> LABELS <label>... [LOCK <shared>]
 #                       [ENVIRONMENT <VAR=value>...] [TIMEOUT <seconds>]
 #                       [FIXTURE <fixture>] [COST <weight>])
@@ -72,17 +73,19 @@ function(rect_discover_tests target)
     if(arg_FIXTURE)
         string(APPEND properties " FIXTURES_REQUIRED ${arg_FIXTURE}")
     endif()
-    # With a COST, the suite's longest test, twenty starts and closes of the program, goes
-    # before the others: under emulation it takes minutes, and begun last it is a run's tail.
     set(longest "")
-    if(arg_COST)
+    get_target_property(longest_tests ${target} RECT_LONGEST_TESTS)
+    if(arg_COST AND longest_tests)
         math(EXPR longest_cost "${arg_COST} + 500")
-        set(longest "
+        foreach(name IN LISTS longest_tests)
+            string(REPLACE "." "[.]" name "${name}")
+            string(APPEND longest "
     foreach(test IN LISTS ${list_name})
-        if(test MATCHES \"[.]Instances[.]StartedAndClosedTwentyTimes\")
+        if(test MATCHES \"[.]${name}$\")
             set_tests_properties(\${test} PROPERTIES COST ${longest_cost})
         endif()
     endforeach()")
+        endforeach()
     endif()
     set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${list_name}_properties.cmake)
     file(WRITE ${include_file} "if(${list_name})

@@ -1,10 +1,10 @@
 # The systems of harness/systems.ini, read for ctest. After include():
 #   RECT_SYSTEMS                        the systems' names, in the table's order
 #   RECT_SYSTEM_<name>_<KEY>            the keys ctest needs: ARCHITECTURE, PROVES, DESKTOPS,
-#                                       as lists; and ROOT, the folder of the copy of its root
-#                                       that its tests run in (tools/roots.sh path), TEST_ROOT
-#                                       that of the copy that ./test.sh's tests there run in,
-#                                       SOURCE_ROOT that of the copy that builds the source
+#                                       as lists; and the folders of the copies of its root
+#                                       that its programs run in (tools/roots.sh path):
+#                                       ROOT (NAME), RUN_ROOT (NAME.run), TEST_ROOT
+#                                       (NAME.test)
 
 # The folder of a copy of a system's root (tools/roots.sh path COPY).
 function(rect_copy_folder variable copy)
@@ -27,10 +27,13 @@ foreach(system IN LISTS RECT_SYSTEMS)
         endif()
     endforeach()
     rect_copy_folder(RECT_SYSTEM_${system}_ROOT ${system})
-    rect_copy_folder(RECT_SYSTEM_${system}_TEST_ROOT ${system}.test)
-    rect_copy_folder(RECT_SYSTEM_${system}_SOURCE_ROOT ${system}.source)
+    foreach(kind IN ITEMS run test)
+        string(TOUPPER ${kind} variable)
+        rect_copy_folder(RECT_SYSTEM_${system}_${variable}_ROOT ${system}.${kind})
+    endforeach()
 endforeach()
 unset(system)
+unset(kind)
 unset(desktop)
 unset(variable)
 unset(value)

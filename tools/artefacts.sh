@@ -1,3 +1,6 @@
+# shellcheck shell=bash
+# Each path is read by name, from the version, architecture and release_build its reader sets:
+# shellcheck disable=SC2034,SC2154
 # Where ./package.sh puts each download, from the source folder: the one list of their paths.
 # Sourced by the scripts with `version` (and for the .deb `architecture` and `release_build`)
 # set, and read by cmake/artefacts.cmake, which gives the tests these paths.

@@ -13,6 +13,7 @@
 # changed. No root is needed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=tools/common.sh
 . tools/common.sh
 
 version=3.4.0-1

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Static checks of the project's own C++ sources; any finding fails.
-#   lint.sh format              drift from .clang-format, in every source file
+# Static checks of the project's own sources; any finding fails.
+#   lint.sh shell               shellcheck, at its default severity, on every file of the tree
+#                               whose first line is a shell's #! (.ci/run among them) or, for
+#                               one that is sourced, "# shellcheck shell=bash"
+#   lint.sh format              drift from .clang-format, in every C++ source file
 #   lint.sh tidy BUILD-DIR      clang-tidy with .clang-tidy, using BUILD-DIR's compile commands;
 #                               a file unchanged since a clean check is not checked again
 #   lint.sh cppcheck BUILD-DIR  cppcheck's warning, style, performance and portability
@@ -25,7 +28,27 @@ sources() {
 }
 analysed() { sources | grep -v '^harness/gl_recorder/'; }
 
+# The tree's files, as git knows them where it does (a copy of the tree may not), each whose
+# first line starts a shell or names the shell of a file that is sourced.
+shell_scripts() {
+    local file
+    {
+        git ls-files --cached --others --exclude-standard 2>/dev/null ||
+            find . -path ./build -prune -o -name node_modules -prune -o -type f -print |
+            sed 's|^\./||'
+    } | sort -u | while read -r file; do
+        [ -f "$file" ] && head -n 1 "$file" |
+            grep -qE '^(#!.*[/ ](ba|da)?sh( |$)|# shellcheck shell=)' && echo "$file"
+    done
+}
+
 case "${1:-}" in
+    shell)
+        mapfile -t scripts < <(shell_scripts)
+        # Paths of the sourced files are given from the top of the tree.
+        shellcheck --external-sources "${scripts[@]}"
+        echo "shellcheck: ${#scripts[@]} scripts"
+        ;;
     format)
         sources | xargs clang-format --dry-run --Werror
         ;;
@@ -73,7 +96,7 @@ case "${1:-}" in
             --suppress="constParameterCallback:$PWD/bench/handler_costs.cpp"
         ;;
     *)
-        echo "usage: $0 format | tidy BUILD-DIR | cppcheck BUILD-DIR" >&2
+        echo "usage: $0 shell | format | tidy BUILD-DIR | cppcheck BUILD-DIR" >&2
         exit 2
         ;;
 esac

@@ -1,18 +1,24 @@
+# shellcheck shell=bash
+# The lists are for the scripts that source this, tools_folder is tools/common.sh's:
+# shellcheck disable=SC2034,SC2154
 # Sourced by tools/common.sh: the Debian packages each kind of build and test needs. The one
 # list of them, but for the desktops', which are in their entries of
 # harness/live_program/desktops.ini. Where a release decides a version (clang), the release's
 # own default is named, not a number.
+#   test_packages   prints every package ./test.sh installs, one a line: the one list that
+#                   ./test.sh, its installs in a system's root and the tester roots take
 
-# The program alone (the release preset).
-BuildPackages=(cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri)
-# The harness, the suites and the benchmark as well (the test and bench presets), the X server
-# the end-to-end tests start, and setxkbmap for their keyboard layouts.
+# The program alone (the release preset), and dpkg-parsechangelog (dpkg-dev), which reads the
+# changelog when CMake configures the install's files.
+BuildPackages=(cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri dpkg-dev)
+# The harness, the suites and the benchmark as well (the test and bench presets): X11's and
+# libpng's headers, GoogleTest and Google Benchmark, the X server the end-to-end tests start,
+# and setxkbmap for their keyboard layouts.
 HarnessPackages=("${BuildPackages[@]}" libx11-dev libxtst-dev libxdamage-dev libxres-dev
     libpng-dev libgtest-dev libbenchmark-dev xvfb x11-xkb-utils)
 # The desktops the end-to-end suite also runs on, from their entries' "packages" lines, but
 # for those whose "architectures" leave out this machine's (or PACKAGES_ARCHITECTURE, where
 # the lists are wanted for another).
-. "$tools_folder/table.sh"
 desktop_table=$(table_entries "$tools_folder/../harness/live_program/desktops.ini") ||
     return 1
 mapfile -t DesktopPackages < <(awk -F '\t' -v here="${PACKAGES_ARCHITECTURE:-$(dpkg --print-architecture)}" '
@@ -33,27 +39,33 @@ unset desktop_table
 # (icoutils) reads its resources in the tests, and wine (a desktop) runs it.
 WindowsBuildPackages=(cmake make g++-mingw-w64-x86-64-posix dpkg-dev librsvg2-bin icoutils zip)
 # Debian's Node.js and npm, where the machine has no Node.js of its own (see ensure_node in
-# tools/common.sh): emscripten and the browser tests run on it.
+# tools/install.sh): emscripten and the browser tests run on it.
 NodePackages=(nodejs npm)
 # Debian's emscripten, for the web page; the browser tests add Chromium.
 WebBuildPackages=(cmake make emscripten dpkg-dev zip)
 WebTestPackages=("${WebBuildPackages[@]}" chromium)
 # The Debian package, as ./package.sh builds it.
-DebBuildPackages=("${BuildPackages[@]}" dpkg-dev file)
+DebBuildPackages=("${BuildPackages[@]}" file)
 # What the package test checks the package with: lintian, blhc, hardening-check (devscripts),
 # man, the desktop entry's and AppStream's validators and AppStream's catalog generator.
 DebCheckPackages=("${DebBuildPackages[@]}" desktop-file-utils lintian blhc devscripts man-db
     appstream appstream-compose)
 # valgrind for the memcheck test; the release's clang with its sanitizer and fuzzer runtimes
 # (libclang-rt-dev follows the release's default clang) for the fuzz preset; the formatter and
-# the analysers for the lint tests.
-AnalysisPackages=(valgrind clang libclang-rt-dev clang-format clang-tidy cppcheck)
+# the analysers of the lint tests, shellcheck among them.
+AnalysisPackages=(valgrind clang libclang-rt-dev clang-format clang-tidy cppcheck shellcheck)
 # The systems' roots (tools/roots.sh): mmdebstrap makes them; newuidmap and newgidmap (uidmap)
 # map a user's subordinate ids into the user namespaces they are made and entered in;
 # qemu-user-static runs those of another architecture, which mmdebstrap checks with arch-test.
 SystemsPackages=(mmdebstrap uidmap qemu-user-static arch-test)
-# The tests' builds in a system's root keep their compilers' work from run to run
-# (tests/systems/step.sh).
+# ccache keeps the compilers' work of the tests' builds from run to run, ./test.sh's own and
+# those in a system's root (tests/systems/step.sh).
 BuildCachePackages=(ccache)
 # tools/screenshots.sh converts the captured pictures to PNG.
 ScreenshotPackages=(imagemagick)
+
+test_packages() {
+    printf '%s\n' "${HarnessPackages[@]}" "${DesktopPackages[@]}" "${WindowsBuildPackages[@]}" \
+        "${WebTestPackages[@]}" "${DebCheckPackages[@]}" "${AnalysisPackages[@]}" \
+        "${SystemsPackages[@]}" "${BuildCachePackages[@]}" "${NodePackages[@]}" | sort -u
+}

@@ -4,6 +4,7 @@
 # Chromium, the square dragged and turned green.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=tools/common.sh
 . tools/common.sh
 
 ensure_packages "${HarnessPackages[@]}" "${ScreenshotPackages[@]}"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced: the shell's one reader of the harness's tables (harness/systems.ini,
 # harness/live_program/desktops.ini). A table is "[name]" headings, each followed by
 # "key = value" lines, with "#" comments; it declares the keys an entry may have on "#: key"

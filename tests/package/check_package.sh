@@ -10,12 +10,14 @@
 # systems' roots). Reports skipped (77) where the dist folder has not been built.
 # Usage: check_package.sh SOURCE-DIR PROJECT-VERSION E2E-TESTS
 set -euo pipefail
-source=$1 version=$2 e2e=$3
+source=$1 project_version=$2 e2e=$3
+# shellcheck source=tools/common.sh
 . "$source/tools/common.sh"
+# shellcheck source=tests/verdicts.sh
+. "$source/tests/verdicts.sh"
 
-fail() { echo "FAIL: $*"; exit 1; }
 dist=$source/$(artefact Dist)
-[ -f "$dist/SHA256SUMS" ] || { echo "SKIPPED: no downloads in $dist (./package.sh here builds them)"; exit 77; }
+[ -f "$dist/SHA256SUMS" ] || skip "no downloads in $dist (./package.sh here builds them)"
 here=$(dpkg --print-architecture)
 mapfile -t architectures < <(echo "$here"; bash "$source/tools/roots.sh" builders | grep -vx "$here" |
     while read -r architecture; do
@@ -43,7 +45,7 @@ diff -r "$dist" "$copy/$(artefact Dist)" ||
     fail "two builds of the same source in two folders differ (was $dist built from this source? ./package.sh $which builds it)"
 (cd "$dist" && sha256sum -c SHA256SUMS) || fail "SHA256SUMS does not match the downloads"
 for name in WindowsZip WebZip; do
-    name=$(basename "$(artefact "$name" "$version")")
+    name=$(basename "$(artefact "$name" "$project_version")")
     [ -s "$dist/$name" ] || fail "$(artefact Dist) has no $name"
 done
 [ -s "$dist/site/index.html" ] || fail "$(artefact Dist) has no site/index.html"
@@ -51,7 +53,7 @@ done
 # The package of ARCHITECTURE as a distribution checks it, unpacked into $scratch/ARCHITECTURE.
 check_deb() {
     local architecture=$1 deb info depends files tags hardening sections program
-    deb=$dist/$(basename "$(artefact Deb "$version" "$architecture")")
+    deb=$dist/$(basename "$(artefact Deb "$project_version" "$architecture")")
     [ -s "$deb" ] || fail "$(artefact Dist) has no $(basename "$deb")"
     echo "== $(basename "$deb")"
     info=$(dpkg-deb -I "$deb")
@@ -59,7 +61,7 @@ check_deb() {
     field() { printf '%s\n' "$info" | sed -n "s/^ $1: //p"; }
     [ "$(field Package)" = interactive-rectangle ] || fail "package name"
     [ "$(field Architecture)" = "$architecture" ] || fail "the $architecture package says $(field Architecture)"
-    [ "$(field Version)" = "$version" ] || fail "the package's Version is not the project's $version"
+    [ "$(field Version)" = "$project_version" ] || fail "the package's Version is not the project's $project_version"
     [ -n "$(field Maintainer)" ] || fail "no maintainer"
     depends=$(field Depends)
     for library in libc6 libglut libglu libgl1-mesa-dri; do
@@ -78,8 +80,10 @@ check_deb() {
         grep -qx "$wanted" <<<"$files" || fail "missing $wanted"
     done
     grep -q '^\./usr/share/metainfo/.*\.metainfo\.xml$' <<<"$files" || fail "no AppStream metadata"
-    [ -z "$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E 'preinst|postinst|prerm|postrm')" ] ||
+    # grep reads it all: with pipefail, an early end would make tar's status the pipeline's.
+    if dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E 'preinst|postinst|prerm|postrm' >/dev/null; then
         fail "maintainer scripts: Debian's triggers already update the desktop and icon caches"
+    fi
 
     # Any tag at all, pedantic, informational or experimental, fails.
     tags=$(lintian --pedantic --display-info --display-experimental "$deb" 2>"$scratch/lintian.err") ||
@@ -91,7 +95,7 @@ check_deb() {
     {
         echo "dpkg-buildpackage: info: host architecture $architecture"
         sed -n 's/^ *"command": "\(.*\)",$/\1/p' \
-            "$copy/$(dirname "$(artefact Deb "$version" "$architecture")")/compile_commands.json"
+            "$copy/$(dirname "$(artefact Deb "$project_version" "$architecture")")/compile_commands.json"
     } >"$scratch/compile.log"
     blhc "$scratch/compile.log" || fail "blhc: Debian's build flags are missing ($architecture)"
 
@@ -124,11 +128,11 @@ changelog=$source/packaging/changelog
 release=$(grep -o '<release [^>]*>' "$unpacked"/usr/share/metainfo/*.metainfo.xml | head -n 1)
 released=$(date -u -d "@$(dpkg-parsechangelog -l "$changelog" -S Timestamp)" +%F)
 man_header=$(zcat "$unpacked/usr/share/man/man1/interactive-rectangle.1.gz" | grep '^\.TH ')
-echo "CMake $version; package $(dpkg-deb -f "$dist/$(basename "$(artefact Deb "$version")")" Version); changelog $(dpkg-parsechangelog -l "$changelog" -S Version) of $released; AppStream $release; man page $man_header"
-[ "$(dpkg-parsechangelog -l "$changelog" -S Version)" = "$version" ] || fail "changelog version"
-[[ "$release" == *"version=\"$version\""* ]] || fail "the newest AppStream release is not $version"
+echo "CMake $project_version; package $(dpkg-deb -f "$dist/$(basename "$(artefact Deb "$project_version")")" Version); changelog $(dpkg-parsechangelog -l "$changelog" -S Version) of $released; AppStream $release; man page $man_header"
+[ "$(dpkg-parsechangelog -l "$changelog" -S Version)" = "$project_version" ] || fail "changelog version"
+[[ "$release" == *"version=\"$project_version\""* ]] || fail "the newest AppStream release is not $project_version"
 [[ "$release" == *"date=\"$released\""* ]] || fail "the AppStream release date is not the changelog's"
-[[ "$man_header" == *"interactive-rectangle $version"* ]] || fail "the man page names another version"
+[[ "$man_header" == *"interactive-rectangle $project_version"* ]] || fail "the man page names another version"
 [[ "$man_header" == *" $released "* ]] || fail "the man page's date is not the changelog's"
 
 desktop-file-validate "$unpacked/usr/share/applications/interactive-rectangle.desktop" ||

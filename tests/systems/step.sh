@@ -8,7 +8,7 @@
 #                                      the package
 #   step.sh NAME deb VERSION           installs this machine's .deb for the system's
 #                                      architecture with apt, into the root as made
-#   step.sh NAME.source source         a fresh copy of the system's kept root with this
+#   step.sh NAME.run source            a fresh copy of the system's kept root with this
 #                                      source tree in its /src
 #   step.sh NAME.test installs         a fresh copy of the system's tester root (its kept root
 #                                      with every package of ./test.sh) with this source tree
@@ -23,7 +23,7 @@
 #                                      their install, from the release's own archive, on
 #                                      the root's own package lists and installed packages
 #   step.sh COPY page TEST-FILES...    the page built there, in this machine's Chromium
-# COPY is the copy a step runs in: NAME, NAME.test, NAME.source or NAME.unit (see
+# COPY is the copy a step runs in: NAME, NAME.run, NAME.test or NAME.unit (see
 # tools/roots.sh).
 # Each reports skipped (exit 77) where no root can be made or entered here, saying why.
 set -euo pipefail
@@ -31,7 +31,10 @@ here=$(cd "$(dirname "$0")/../.." && pwd)
 roots=$here/tools/roots.sh
 name=$1 step=$2
 shift 2
-skip() { echo "SKIPPED: $*"; exit 77; }
+# shellcheck source=tools/common.sh
+. "$here/tools/common.sh"
+# shellcheck source=tests/verdicts.sh
+. "$here/tests/verdicts.sh"
 
 why=$(bash "$roots" missing "$name")
 [ -z "$why" ] || skip "$why"
@@ -42,14 +45,12 @@ case $step:$name in
     root:* | installs:* | source:* | unit:*.unit) makes_copy=yes ;;
     *) [ -f "$root/.made-from" ] || skip "no root at $root (a step before this one makes it)" ;;
 esac
-# Inside the root, in the source tree there.
-in_source() { bash "$roots" run "$name" bash -c "cd /src && $1"; }
+# Inside the root, in the source tree there, with the tools of tools/common.sh.
+in_source() { bash "$roots" run "$name" bash -c "cd /src && . tools/common.sh && $1"; }
 # The tests' builds there keep their compilers' work for the next run in the system's build
-# cache (tools/roots.sh binds it at /var/cache/rect-build): ccache, which hands out an object
-# only for the same compiler, flags and preprocessed source. Not emscripten's: ccache does
-# not know its compiler, a script.
-with_ccache='export CCACHE_DIR=/var/cache/rect-build/ccache CCACHE_MAXSIZE=2G \
-    CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache &&'
+# cache (tools/roots.sh binds it at /var/cache/rect-build). Not emscripten's: ccache does not
+# know its compiler, a script.
+cached='with_build_cache /var/cache/rect-build/ccache'
 
 case $step in
     root)
@@ -78,13 +79,12 @@ case $step in
             rm -r "$package" /tmp/rect-services.deb' 2>&1) || { echo "$log"; exit 1; }
         echo "$log"
         grep -q 'policy-rc.d denied execution of start' <<<"$log" ||
-            { echo "FAIL: the service was not refused"; exit 1; }
+            fail "the service was not refused"
         left=$(grep -lsF "RECT_SERVICES_TAG=$tag" /proc/[0-9]*/environ || true)
-        [ -z "$left" ] || { echo "FAIL: processes left: $left"; exit 1; }
+        [ -z "$left" ] || fail "processes left: $left"
         echo "nothing left running"
         ;;
     deb)
-        . "$here/tools/common.sh"
         deb=$here/$(artefact Deb "$1" "$(bash "$roots" field "$name" architecture)")
         [ -f "$deb" ] || skip "no package at $deb (./package.sh deb builds it)"
         cp "$deb" "$root/tmp/"
@@ -99,13 +99,13 @@ case $step in
     installs)
         bash "$roots" fresh "$name"
         bash "$roots" source "$name"
-        in_source '. tools/common.sh && ensure_test_packages'
+        in_source ensure_test_packages
         ;;
     preset)
         case $1 in
             web) in_source "./package.sh $1" ;;
-            windows) in_source "$with_ccache ./package.sh $1" ;;
-            *) in_source "$with_ccache . tools/common.sh && build_preset $1" ;;
+            windows) in_source "$cached ./package.sh $1" ;;
+            *) in_source "$cached build_preset $1" ;;
         esac
         ;;
     unit)
@@ -113,9 +113,8 @@ case $step in
             bash "$roots" fresh "$name"
             bash "$roots" source "$name"
         fi
-        in_source ". tools/common.sh &&
-            ensure_packages \"\${HarnessPackages[@]}\" \"\${BuildCachePackages[@]}\" &&
-            $with_ccache build_preset $1 unit_tests property_tests &&
+        in_source "ensure_packages \"\${HarnessPackages[@]}\" \"\${BuildCachePackages[@]}\" &&
+            $cached build_preset $1 unit_tests property_tests &&
             ctest --test-dir build/$1 -L '^(unit|property)\$' --output-on-failure"
         ;;
     lists)
@@ -126,22 +125,21 @@ case $step in
         # it comes to the same answer from the same files, where under emulation the root's own
         # apt takes minutes.
         architecture=$(bash "$roots" field "$name" architecture)
-        packages=$(bash "$roots" test-packages "$name")
+        listed=$(bash "$roots" test-packages "$name")
         compgen -G "$root/var/lib/apt/lists/*_Packages" >/dev/null ||
-            { echo "FAIL: no package lists in the root (its Deb.Installs updates them)"; exit 1; }
+            fail "no package lists in the root (its deb.Installs updates them)"
         log=$(mktemp)
         trap 'rm -f "$log"' EXIT
         # shellcheck disable=SC2086 # one word a package
         apt-get -o Dir="$root/" -o Dir::State::status="$root/var/lib/dpkg/status" \
             -o APT::Architecture="$architecture" -o APT::Architectures::="$architecture" \
             -o Debug::NoLocking=1 -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache= \
-            install --simulate --no-install-recommends $packages >"$log" 2>&1 ||
+            install --simulate --no-install-recommends $listed >"$log" 2>&1 ||
             { cat "$log"; exit 1; }
         echo "packages apt would install for ./test.sh: $(grep -c '^Inst ' "$log")" \
-            "(of $(wc -w <<<"$packages") named, for $architecture)"
+            "(of $(wc -w <<<"$listed") named, for $architecture)"
         ;;
     page)
-        . "$here/tools/common.sh"
         RECT_WEB_SITE=$root/src/$(artefact WebSite) exec bash "$here/tests/web/run_page_tests.sh" "$@"
         ;;
     *)

@@ -4,7 +4,8 @@
 #   run_page_tests.sh page.test.mjs visitors.test.mjs
 set -euo pipefail
 cd "$(dirname "$0")"
-skip() { echo "SKIPPED: $*"; exit 77; }
+# shellcheck source=tests/verdicts.sh
+. ../verdicts.sh
 
 [ -f "${RECT_WEB_SITE:?names the built site folder}/index.html" ] ||
     skip "no page in $RECT_WEB_SITE (./package.sh web builds it)"

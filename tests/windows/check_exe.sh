@@ -11,11 +11,11 @@
 set -euo pipefail
 exe=$1 version=$2 product=$3 copyright=$4
 objdump=x86_64-w64-mingw32-objdump nm=x86_64-w64-mingw32-nm
-fail() { echo "FAIL: $*"; exit 1; }
-skip() { echo "SKIPPED: $*"; exit 77; }
+# shellcheck source=tests/verdicts.sh
+. "$(dirname "$0")/../verdicts.sh"
 
 [ -f "$exe" ] || skip "no Windows program at $exe (./package.sh windows builds it)"
-command -v "$objdump" >/dev/null && command -v "$nm" >/dev/null ||
+{ command -v "$objdump" && command -v "$nm"; } >/dev/null ||
     skip "mingw-w64's binutils are not installed (./test.sh installs them)"
 command -v wrestool >/dev/null || skip "icoutils is not installed (./test.sh installs it)"
 
@@ -50,7 +50,9 @@ fixed_version() {
     bytes=$(wrestool -x --raw --type=16 "$exe" | od -An -v -tx1 | tr -s ' \n' ' ' |
         awk '{ for (i = 1; i <= NF - 16; ++i) if ($i $(i+1) $(i+2) $(i+3) == "bd04effe") {
             for (j = 8; j < 16; ++j) printf "%s ", $(i+j); exit } }')
-    read -r b8 b9 b10 b11 b12 b13 b14 b15 <<<"$bytes"
+    local b8 b9 b10 b11 b14 b15
+    # The build number, bytes 12 and 13, is not the project's.
+    read -r b8 b9 b10 b11 _ _ b14 b15 <<<"$bytes"
     echo "$((0x$b11$b10)).$((0x$b9$b8)).$((0x$b15$b14))"
 }
 no_dpi_awareness() { ! grep -qi '<dpiAware' <<<"$manifest"; }
@@ -89,7 +91,7 @@ row "original file name" test "$(version_string OriginalFilename)" = interactive
 [ "$failed" -eq 0 ] || fail "the .exe lacks what the table says"
 
 dlls=$("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
-echo "imports:" $dlls
+echo "imports: $(tr '\n' ' ' <<<"$dlls")"
 foreign=$(grep -viE '^(advapi32|gdi32|glu32|kernel32|msvcrt|opengl32|user32|winmm)\.dll$' <<<"$dlls" || true)
 [ -z "$foreign" ] || fail "imports DLLs that are not Windows' own: $foreign"
 
@@ -123,6 +125,6 @@ pointer_at=$(address .refptr.exit)
 words=$("$objdump" -s --start-address="0x$pointer_at" \
     --stop-address="$(printf '0x%x' $((0x$pointer_at + 8)))" "$exe" |
     awk '/^ [0-9a-f]+ [0-9a-f]+/ { print $2 $3; exit }')
-held=$(sed 's/../& /g' <<<"$words" | awk '{ for (i = NF; i >= 1; --i) printf "%s", $i }')
+held=$(awk '{ for (i = length($0) - 1; i >= 1; i -= 2) printf "%s", substr($0, i, 2) }' <<<"$words")
 [ "$((0x$held))" = "$((0x$exit_at))" ] || fail ".refptr.exit holds $held, not exit at $exit_at"
 echo "start-up hands exit ($exit_at) to __glutInitWithExit and __glutCreateWindowWithExit"

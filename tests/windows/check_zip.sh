@@ -6,8 +6,8 @@
 # wine does not run here: RECT_UNAVAILABLE says why)
 set -euo pipefail
 zip=$1 e2e=$2
-fail() { echo "FAIL: $*"; exit 1; }
-skip() { echo "SKIPPED: $*"; exit 77; }
+# shellcheck source=tests/verdicts.sh
+. "$(dirname "$0")/../verdicts.sh"
 
 [ -z "${RECT_UNAVAILABLE:-}" ] || skip "$RECT_UNAVAILABLE"
 [ -f "$zip" ] || skip "no Windows download at $zip (./package.sh windows builds it)"

@@ -6,10 +6,12 @@
 # WINEPREFIX names the prefix (desktops.ini's wine entry sets it). Both are skipped (exit 77)
 # where wine does not run (RECT_UNAVAILABLE says why) or is not installed.
 set -euo pipefail
+# shellcheck source=tests/verdicts.sh
+. "$(dirname "$0")/../verdicts.sh"
 export WINEPREFIX=${WINEPREFIX:?names the prefix} WINEDEBUG=-all
 unset DISPLAY
-[ -z "${RECT_UNAVAILABLE:-}" ] || { echo "SKIPPED: $RECT_UNAVAILABLE"; exit 77; }
-command -v wine >/dev/null || { echo "SKIPPED: wine is not installed (./test.sh installs it)"; exit 77; }
+[ -z "${RECT_UNAVAILABLE:-}" ] || skip "$RECT_UNAVAILABLE"
+command -v wine >/dev/null || skip "wine is not installed (./test.sh installs it)"
 
 case $1 in
     start)

@@ -1,0 +1,149 @@
+# shellcheck shell=bash
+# Here, roots and niceness are tools/roots.sh's, the package lists tools/common.sh's:
+# shellcheck disable=SC2154
+# Sourced by tools/roots.sh: the clean roots kept once per machine, as tarballs in $roots,
+# each named by what made it: the release, the architecture, its kind (base; build, with the
+# packages that build the .deb; test, with every package ./test.sh installs; unit, with the
+# harness's) and a digest of those packages and of this machine's apt sources. A kept root a
+# week old is made again, so that it never falls far behind its release's archive.
+#   kept_root NAME KIND [PACKAGE...]   prints the path of system NAME's kept root of KIND that
+#                                      holds PACKAGE... besides apt, made first where it is
+#                                      missing or a week old
+#   kept_root_of COPY                  prints the path of the kept root a copy is made from
+#   test_packages_of NAME              prints every package ./test.sh installs, for the
+#                                      system's architecture (which decides the desktops')
+#   make_all                           makes every kept root the systems' tests start from
+
+# Days a kept root is used before it is made again.
+max_age_days=7
+
+# One process at a time makes a root: another that wants it meanwhile waits and then finds it
+# made. Its kind's roots of other digests (other packages or apt sources) that are a week old
+# go: whatever still wants one would make it again anyway, and those of younger ones may be a
+# checkout's of another branch.
+kept_root() {
+    local name=$1 kind=$2 release architecture digest kept
+    shift 2
+    release=$(field "$name" release)
+    architecture=$(field "$name" architecture)
+    digest=$({
+        debian_sources deb "$release"
+        echo "$*"
+    } | sha256sum | cut -c1-12)
+    kept=$roots/$release-$architecture-$kind-$digest.tar
+    mkdir -p "$roots"
+    # The makers started in the background stop and remove their work before this ends.
+    on_signals wait
+    (
+        exec 9>"$kept.lock"
+        flock 9
+        if [ -z "$(find "$kept" -mtime -"$max_age_days" 2>/dev/null)" ]; then
+            make_root "$name" "$kept" "$@" >&2
+        fi
+        local stale
+        find "$roots" -maxdepth 1 -name "$release-$architecture-$kind-*.tar" \
+            ! -mtime -"$max_age_days" ! -path "$kept" | while read -r stale; do
+            echo "roots.sh: removing $(basename "$stale"), a week old, of other packages or sources" >&2
+            rm -f "$stale" "$stale.lock"
+        done
+    )
+    echo "$kept"
+}
+
+# In a subshell, so that its traps and variables end with it.
+make_root() (
+    name=$1 kept=$2
+    shift 2
+    release=$(field "$name" release)
+    architecture=$(field "$name" architecture)
+    why=$(missing "$name")
+    [ -z "$why" ] || { echo "roots.sh: $why" >&2; exit 1; }
+    # Left by a maker that was killed outright.
+    for scratch in "$kept".making-*; do remove "$scratch"; done
+    scratch=$(mktemp -d "$kept.making-XXXXXX")
+    maker=
+    # However this ends, mmdebstrap is stopped (it removes its own work) and the scratch
+    # folder goes. mmdebstrap runs in the background so that a signal is handled at once, and
+    # in a session of its own, since when it fails it hangs up on its whole process group,
+    # which would otherwise be this shell and everything that started it; so a signal meant
+    # for it is passed on to its group.
+    trap 'trap - EXIT INT TERM HUP
+        [ -z "$maker" ] || { kill -TERM -- "-$maker" 2>/dev/null; wait "$maker" 2>/dev/null || true; }
+        remove "$scratch"' EXIT
+    on_signals :
+    debian_sources deb "$release" >"$scratch/sources"
+    include=()
+    [ $# -eq 0 ] || include=(--include="$(
+        IFS=,
+        echo "$*"
+    )")
+    echo "roots.sh: making $(basename "$kept")"
+    mapfile -t options < <(namespace_options)
+    TMPDIR=$scratch setsid nice -n "$niceness" unshare "${options[@]}" -- \
+        mmdebstrap --quiet --mode=unshare --variant=apt \
+        --architectures="$architecture" "${include[@]}" "$release" "$scratch/root.tar" \
+        "$scratch/sources" >"$scratch/mmdebstrap.log" 2>&1 &
+    maker=$!
+    wait "$maker" || {
+        maker=
+        cat "$scratch/mmdebstrap.log" >&2
+        exit 1
+    }
+    maker=
+    mv "$scratch/root.tar" "$kept"
+)
+
+kept_root_of() {
+    local name
+    name=$(system_of "$1")
+    case $1 in
+        *.test) tester_kept_root "$name" ;;
+        *.unit) unit_kept_root "$name" ;;
+        *) kept_root "$name" base ;;
+    esac
+}
+
+test_packages_of() {
+    PACKAGES_ARCHITECTURE=$(field "$1" architecture) bash -c \
+        '. "$1/tools/common.sh" && test_packages' packages "$here"
+}
+
+# The tester root of system NAME: its root with every package of ./test.sh.
+tester_kept_root() {
+    local packages
+    mapfile -t packages < <(test_packages_of "$1")
+    kept_root "$1" test "${packages[@]}"
+}
+
+# The unit root of system NAME: its root with the harness's packages, which build and run the
+# unit and property tests, and the build cache's. Under emulation their install takes minutes
+# of a run; mmdebstrap proves it as it makes the root, once a machine.
+unit_kept_root() {
+    kept_root "$1" unit "${HarnessPackages[@]}" "${BuildCachePackages[@]}"
+}
+
+# The builder root of system NAME: its root with the packages that build the .deb.
+builder_kept_root() {
+    kept_root "$1" build "${DebBuildPackages[@]}"
+}
+
+# The builders' roots first, which ./package.sh waits for, then the base roots; beside them
+# the tester and unit roots, with which the longest chains of tests begin.
+make_all() {
+    local name testers
+    (
+        for name in $(system_names); do
+            [[ " $(field "$name" proves) " != *" test "* ]] || tester_kept_root "$name" >/dev/null
+            [[ " $(field "$name" proves) " != *" unit "* ]] || unit_kept_root "$name" >/dev/null
+        done
+    ) &
+    testers=$!
+    on_signals wait
+    for name in $(builders | cut -d' ' -f2); do
+        builder_kept_root "$name" >/dev/null
+    done
+    for name in $(system_names); do
+        kept_root "$name" base >/dev/null
+    done
+    wait "$testers"
+}

@@ -1,0 +1,45 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2154 # table and system_entries are tools/roots.sh's
+# Sourced by tools/roots.sh: harness/systems.ini as the roots read it, once a command.
+#   field NAME KEY          the value of KEY in system NAME's entry; nothing where it has none
+#   system_names            the systems, in the table's order
+#   builders                each system that builds the .deb of its architecture, as
+#                           "ARCHITECTURE NAME"
+#   builder ARCHITECTURE    the system that builds that architecture's .deb
+#   system_of COPY          the system of a copy's name: NAME, NAME.run, NAME.test or NAME.unit
+
+field() {
+    local name key value
+    while IFS=$'\t' read -r name key value; do
+        [ "$name" != "$1" ] || [ "$key" != "$2" ] || { echo "$value"; return 0; }
+    done <<<"$system_entries"
+}
+
+system_names() {
+    local name key value
+    while IFS=$'\t' read -r name key value; do
+        [ -n "$key" ] || echo "$name"
+    done <<<"$system_entries"
+}
+
+builders() {
+    local name
+    for name in $(system_names); do
+        [ "$(field "$name" builds)" != deb ] || echo "$(field "$name" architecture) $name"
+    done
+}
+
+builder() {
+    local name
+    name=$(builders | awk -v architecture="$1" '$1 == architecture { print $2; exit }')
+    [ -n "$name" ] || { echo "roots.sh: no system in $table builds the .deb for $1" >&2; return 2; }
+    echo "$name"
+}
+
+system_of() {
+    local name=${1%.test}
+    name=${name%.run}
+    name=${name%.unit}
+    [ -n "$(field "$name" release)" ] || { echo "roots.sh: no system called $name in $table" >&2; return 2; }
+    echo "$name"
+}
