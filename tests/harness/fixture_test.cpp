@@ -7,6 +7,8 @@ namespace {
 TEST(FixtureMacros, SkipsLeaveAnElseToTheTestsOwnIf) {
     const bool never = std::getenv("RECT_NEVER_SET_THIS") != nullptr;
     int elses = 0;
+    // Without braces, as a test may write them: braces would hide what is tested.
+    // NOLINTBEGIN(readability-braces-around-statements)
     if (never)
         SKIP_UNLESS_THE_PROGRAM_CAN_RUN();
     else
@@ -15,6 +17,7 @@ TEST(FixtureMacros, SkipsLeaveAnElseToTheTestsOwnIf) {
         SKIP_UNLESS_THE_DESKTOP_CAN(live_program::Ability::Iconify);
     else
         ++elses;
+    // NOLINTEND(readability-braces-around-statements)
     EXPECT_EQ(elses, 2);
 }
 
