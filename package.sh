@@ -113,7 +113,8 @@ package_web() {
     site=$(artefact WebSite "$version")
     rm -rf "$site"
     mkdir -p "$site"
-    node web/seal_page.mjs web/index.html build/web/src/interactive-rectangle.js >"$site/index.html"
+    node web/seal_page.mjs web/index.html build/web/src/interactive-rectangle.js \
+        build/web/texts/colour-keys.html >"$site/index.html"
     cp packaging/interactive-rectangle.svg "$site/icon.svg"
     web_zip=$PWD/$(artefact WebZip "$version")
     name=$(basename "$web_zip" .zip)

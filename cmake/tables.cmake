@@ -6,8 +6,8 @@
 #   <PREFIX>_<name>_<key>   each field's value as the table writes it (the key as written)
 # rect_table_as_cpp(PREFIX VARIABLE) puts the table in VARIABLE as the C++ initializer of a
 # std::vector<TableEntry> (harness/live_program/harness_tables.h).
-# Included, it reads both tables: RECT_DESKTOP_TABLE with the prefix desktop_table,
-# RECT_SYSTEM_TABLE with system_table.
+# rect_read_harness_tables() reads the harness's two: RECT_DESKTOP_TABLE with the prefix
+# desktop_table, RECT_SYSTEM_TABLE with system_table.
 function(rect_read_table table prefix)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${table})
     execute_process(
@@ -62,5 +62,7 @@ endfunction()
 
 set(RECT_DESKTOP_TABLE ${PROJECT_SOURCE_DIR}/harness/live_program/desktops.ini)
 set(RECT_SYSTEM_TABLE ${PROJECT_SOURCE_DIR}/harness/systems.ini)
-rect_read_table(${RECT_DESKTOP_TABLE} desktop_table)
-rect_read_table(${RECT_SYSTEM_TABLE} system_table)
+macro(rect_read_harness_tables)
+    rect_read_table(${RECT_DESKTOP_TABLE} desktop_table)
+    rect_read_table(${RECT_SYSTEM_TABLE} system_table)
+endmacro()

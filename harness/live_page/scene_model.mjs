@@ -6,7 +6,8 @@
 export const Canvas = { title: 'Interactive Rectangle Program', width: 400, height: 300 };
 export const Size = 50;
 const Background = [0, 0, 255];
-const Colours = { r: [1, 0, 0], g: [0, 1, 0], b: [0, 0, 0.5] };
+// The keys that recolour the shape, each with its colour, as harness/scene_model has them.
+export const ColourKeys = { r: [1, 0, 0], g: [0, 1, 0], b: [0, 0, 0.5] };
 
 export class SceneModel {
   colour = [1, 0, 0];
@@ -22,8 +23,8 @@ export class SceneModel {
   }
 
   key(character) {
-    if (character in Colours) {
-      this.colour = Colours[character];
+    if (Object.hasOwn(ColourKeys, character)) {
+      this.colour = ColourKeys[character];
     }
   }
 

@@ -1,7 +1,7 @@
 # Included where the program is defined, for Windows: its resources (the icon, rendered from
 # the project's one SVG at build time, the version information from the project's version,
 # name, summary and LICENSE's copyright line, and the manifest), compiled with windres and
-# linked in; and the README.txt of the zip, at the top of the build folder.
+# linked in. The zip's README.txt is made in every build (CMakeLists.txt).
 enable_language(RC)
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 find_program(ICOTOOL icotool REQUIRED)
@@ -39,4 +39,3 @@ target_sources(interactive-rectangle PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/interac
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/interactive-rectangle.rc PROPERTIES
     OBJECT_DEPENDS "${RECT_WINDOWS_ICON};${RECT_WINDOWS_MANIFEST}")
 
-configure_file(${windows_dir}/readme.txt ${PROJECT_BINARY_DIR}/README.txt @ONLY)

@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "evidence.h"
 #include "live_program.h"
@@ -68,6 +72,18 @@ inline void expectStartUpWindow(live_program::LiveProgram& app) {
     EXPECT_EQ(app.geometry.y, app.expectedOrigin.y);
     EXPECT_EQ(app.geometry.width, live_program::StartUpWindow.width);
     EXPECT_EQ(app.geometry.height, live_program::StartUpWindow.height);
+}
+
+// The keysyms of the model's colour keys, in its order: the tables of keys draw on them, so
+// that a key the model knows cannot go untested.
+inline std::vector<KeySym> colourKeysyms() {
+    std::vector<KeySym> keysyms(scene_model::ColourKeys.size());
+    std::transform(
+        scene_model::ColourKeys.begin(), scene_model::ColourKeys.end(), keysyms.begin(),
+        [](const scene_model::ColourKey& colourKey) {
+            return XStringToKeysym(std::string(1, static_cast<char>(colourKey.key)).c_str());
+        });
+    return keysyms;
 }
 
 // The program prints nothing, whatever happens.

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <iostream>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "proc_files.h"
 #include "program_fixture.h"
@@ -18,8 +20,15 @@ namespace {
 constexpr std::uint64_t FixedSeed = 20261215;
 constexpr int StormEvents = 20000;
 
-const KeySym StormKeys[] = {XK_r, XK_g, XK_b,     XK_r,      XK_g,      XK_b,    XK_a,  XK_x,
-                            XK_q, XK_1, XK_space, XK_Escape, XK_Return, XK_Left, XK_F1, XK_Tab};
+// The model's colour keys, twice each, among keys of other kinds.
+std::vector<KeySym> stormKeys() {
+    const std::vector<KeySym> colourKeys = colourKeysyms();
+    std::vector<KeySym> keys = colourKeys;
+    keys.insert(keys.end(), colourKeys.begin(), colourKeys.end());
+    keys.insert(keys.end(),
+                {XK_a, XK_x, XK_q, XK_1, XK_space, XK_Escape, XK_Return, XK_Left, XK_F1, XK_Tab});
+    return keys;
+}
 
 using StormTest = ProgramTest;
 
@@ -33,6 +42,7 @@ TEST_F(StormTest, TwentyThousandRandomEventsLeaveItUpQuietAndWhereTheModelSays) 
         return std::uniform_int_distribution<int>(low, high)(random);
     };
 
+    const std::vector<KeySym> keys = stormKeys();
     const auto residentBefore = xdriver::processStatusKiB(app->program.pid(), "VmRSS");
     ASSERT_TRUE(residentBefore);
 
@@ -49,7 +59,8 @@ TEST_F(StormTest, TwentyThousandRandomEventsLeaveItUpQuietAndWhereTheModelSays) 
     while (sent < StormEvents) {
         const int choice = pick(0, 99);
         if (choice < 20) {
-            const KeySym key = StormKeys[pick(0, std::size(StormKeys) - 1)];
+            const KeySym key =
+                keys[static_cast<std::size_t>(pick(0, static_cast<int>(keys.size()) - 1))];
             const bool shift = key >= XK_a && key <= XK_z && pick(0, 3) == 0;
             app->typeKey(key, shift);
             sent += shift ? 4 : 2;

@@ -1,6 +1,13 @@
 // The colour keys: exact lower-case codes only, all three components replaced, one redisplay
-// for every key whatever it is.
+// for every key whatever it is. The keys and their colours are the tests' model's, so that a
+// key the model knows cannot go untested here.
+#include <algorithm>
+#include <cctype>
+#include <iterator>
+#include <vector>
+
 #include "scene_fixture.h"
+#include "scene_model.h"
 
 namespace {
 
@@ -21,21 +28,25 @@ struct KeyCase {
     Colour expected;
 };
 
-constexpr KeyCase KeyCases[] = {
-    {'r', 0, 0, {1.0F, 0.0F, 0.0F}},
-    {'g', 75, 75, {0.0F, 1.0F, 0.0F}},
-    {'b', -5, 999, {0.0F, 0.0F, 0.5F}},
-    {'R', 0, 0, Grey},
-    {'G', 0, 0, Grey},
-    {'B', 0, 0, Grey},
-    {'x', 0, 0, Grey},
-    {' ', 0, 0, Grey},
-    {'\r', 0, 0, Grey},
-    {27, 0, 0, Grey},  // Escape ends nothing either
-    {0, 0, 0, Grey},
-    {'r' + 128, 0, 0, Grey},
-    {255, 0, 0, Grey},
-};
+// Each of the model's keys with its colour, wherever the pointer is, and its capital and its
+// code with the high bit set, which change nothing; then keys that are no colour key at all.
+std::vector<KeyCase> keyCases() {
+    constexpr int Pointers[][2] = {{0, 0}, {75, 75}, {-5, 999}};
+    std::vector<KeyCase> cases;
+    for (const auto& [key, colour] : scene_model::ColourKeys) {
+        const auto* at = Pointers[cases.size() / 3 % std::size(Pointers)];
+        cases.push_back({key, at[0], at[1], {colour.red, colour.green, colour.blue}});
+        cases.push_back({static_cast<unsigned char>(std::toupper(key)), 0, 0, Grey});
+        cases.push_back({static_cast<unsigned char>(key + 128), 0, 0, Grey});
+    }
+    // Escape ends nothing either.
+    constexpr unsigned char Others[] = {'x', ' ', '\r', 27, 0, 255};
+    std::transform(std::begin(Others), std::end(Others), std::back_inserter(cases),
+                   [](unsigned char other) {
+                       return KeyCase{other, 0, 0, Grey};
+                   });
+    return cases;
+}
 
 SceneState withColour(SceneState s, Colour c) {
     s.red = c.red;
@@ -48,7 +59,7 @@ using KeyboardTest = SceneTest;
 
 TEST_F(KeyboardTest, OnlyTheExactColourKeysRecolourInEitherMode) {
     for (const ShapeMode mode : {ShapeMode::Rectangle, ShapeMode::Diamond}) {
-        for (const KeyCase& c : KeyCases) {
+        for (const KeyCase& c : keyCases()) {
             SCOPED_TRACE(testing::Message() << "key " << static_cast<int>(c.key) << " mode "
                                             << static_cast<int>(mode));
             SceneState start = withColour(SceneState{}, Grey);

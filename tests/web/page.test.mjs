@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { afterEach, beforeEach, test } from 'node:test';
 import { LivePage, useSite } from '../../harness/live_page/live_page.mjs';
-import { Canvas } from '../../harness/live_page/scene_model.mjs';
+import { Canvas, ColourKeys } from '../../harness/live_page/scene_model.mjs';
 
 const site = useSite();
 let app;
@@ -28,14 +28,16 @@ const expectModelPicture = async () => assert.equal(await app.waitForModelPictur
 const assertScenario = (actual, expected, what) =>
   assert.deepEqual(actual, expected, `the scenario went otherwise than the test means: ${what}`);
 
-test('the page: its title, the canvas at device pixels, and a line on the keys', async () => {
+test('the page: its title, the canvas at device pixels, and the help naming each colour key', async () => {
   assert.equal(await app.page.title(), Canvas.title);
   const size = await app.page.$eval('#canvas', (canvas) => {
     const box = canvas.getBoundingClientRect();
     return [canvas.width, canvas.height, box.width, box.height, window.devicePixelRatio];
   });
   assert.deepEqual(size, [Canvas.width, Canvas.height, Canvas.width, Canvas.height, 1]);
-  assert.match(await app.page.$eval('#help', (help) => help.textContent), /r.*g.*b/s);
+  const named = await app.page.$eval('#help', (help) =>
+    [...help.querySelectorAll('kbd')].map((key) => key.textContent));
+  assert.deepEqual(named, Object.keys(ColourKeys), 'the keys the help names');
 });
 
 test('opened from disk, the page works as served', async () => {
@@ -50,14 +52,18 @@ test('opened from disk, the page works as served', async () => {
   await fromDisk.page.close();
 });
 
-test('only lower-case r, g and b recolour, and other keys change nothing', async () => {
-  const keys = [['g'], ['b'], ['r', true], ['g', true], ['x'], [' '], ['1'], ['Escape'],
-    ['Enter'], ['ArrowLeft'], ['F1'], ['Shift'], ['r'], ['b'], ['b'], ['g']];
+test('only the lower-case colour keys recolour, and other keys change nothing', async () => {
+  // The model's keys, each alone and with Shift, among keys of every other kind, then again
+  // from the last, so that a key the model knows cannot go untested.
+  const colourKeys = Object.keys(ColourKeys);
+  const keys = [...colourKeys.flatMap((key) => [[key], [key, true]]),
+    ['x'], [' '], ['1'], ['Escape'], ['Enter'], ['ArrowLeft'], ['F1'], ['Shift'],
+    ...[...colourKeys].reverse().flatMap((key) => [[key], [key]])];
   for (const [key, shift] of keys) {
     await app.typeKey(key, { shift });
     assert.equal(await app.waitForModelPicture(), '', `after ${shift ? 'shift+' : ''}${key}`);
   }
-  assertScenario(app.model.colour, [0, 1, 0], 'green last');
+  assertScenario(app.model.colour, ColourKeys[colourKeys[0]], 'the first key last');
 });
 
 test('the character a key types decides, whatever the layout or the key code', async () => {
