@@ -2,7 +2,8 @@
 # Static checks of the project's own sources; any finding fails.
 #   lint.sh shell               shellcheck, at its default severity, on every file of the tree
 #                               whose first line is a shell's #! (.ci/run among them) or, for
-#                               one that is sourced, "# shellcheck shell=bash"
+#                               one that is sourced, "# shellcheck shell=bash"; scripts
+#                               unchanged since a clean check are not checked again
 #   lint.sh format              drift from .clang-format, in every C++ source file
 #   lint.sh tidy BUILD-DIR      clang-tidy with .clang-tidy, using BUILD-DIR's compile commands;
 #                               a file unchanged since a clean check is not checked again
@@ -16,6 +17,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tidy_cache=${XDG_CACHE_HOME:-$HOME/.cache}/interactive-rectangle/clang-tidy
+shellcheck_cache=${XDG_CACHE_HOME:-$HOME/.cache}/interactive-rectangle/shellcheck
 
 sources() {
     local folders=()
@@ -45,9 +47,26 @@ shell_scripts() {
 case "${1:-}" in
     shell)
         mapfile -t scripts < <(shell_scripts)
+        # A clean result is kept, per machine, under a key of shellcheck's version and every
+        # script's path and bytes (each is checked with the files it sources, which are among
+        # them), so the scripts are checked again when and only when one of those has changed.
+        key=$({
+            shellcheck --version
+            for script in "${scripts[@]}"; do
+                echo "$script"
+                sha256sum <"$script"
+            done
+        } | sha256sum | cut -c1-32)
+        mkdir -p "$shellcheck_cache"
+        find "$shellcheck_cache" -type f -mtime +30 -delete
+        if [ -e "$shellcheck_cache/$key" ]; then
+            echo "shellcheck: ${#scripts[@]} scripts, unchanged since a clean check"
+            exit 0
+        fi
         # Paths of the sourced files are given from the top of the tree.
         shellcheck --external-sources "${scripts[@]}"
-        echo "shellcheck: ${#scripts[@]} scripts"
+        touch "$shellcheck_cache/$key"
+        echo "shellcheck: ${#scripts[@]} scripts checked"
         ;;
     format)
         sources | xargs clang-format --dry-run --Werror
