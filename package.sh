@@ -4,7 +4,7 @@
 #   ./package.sh arm64     the Debian package for arm64 (any architecture for which a system
 #                          of harness/systems.ini builds it), built natively in a Debian root of
 #                          that architecture under emulation (tools/roots.sh; no root rights
-#                          needed once the machine is set up for the roots, see the README)
+#                          needed once the machine is set up for the roots: docs/systems.md)
 #   ./package.sh windows   a zip of the Windows program
 #   ./package.sh web       the web page, as a folder to serve, and a zip of it
 #   ./package.sh here      the downloads this machine builds by itself (its .deb, the Windows

@@ -71,7 +71,8 @@ std::string describe(const Rgb& c) {
     return text.str();
 }
 
-// Each pixel of `image` judged against the model: `judge(x, y, where, seen, expected, ok)`.
+// Each pixel of `image` judged against the model: `judge(x, y, where, seen, ok)`, where `ok`
+// says whether `seen` may stand there.
 template <typename Judge>
 void judgePixels(const Image& image, const SceneModel& model, const Rgb& fill, Judge judge) {
     const auto corners = outline(model, image.width / SceneWidth, image.height / SceneHeight);

@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
     glutCreateWindow("Interactive Rectangle Program");
     setUpGraphicsState();
 
-    // The drawing first: freeglut refuses to enter its loop without a display callback.
+    // freeglut's loop refuses a window that has no display callback: drawScene is registered
+    // before it, with the input handlers.
     glutDisplayFunc(drawScene);
     glutKeyboardFunc(onKey);
     glutMouseFunc(onMouseButton);
