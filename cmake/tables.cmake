@@ -61,7 +61,9 @@ function(rect_table_as_cpp prefix variable)
 endfunction()
 
 set(RECT_DESKTOP_TABLE ${PROJECT_SOURCE_DIR}/harness/live_program/desktops.ini)
-set(RECT_SYSTEM_TABLE ${PROJECT_SOURCE_DIR}/harness/systems.ini)
+# Another systems table may be given, to configure the registration of what one proves.
+set(RECT_SYSTEM_TABLE ${PROJECT_SOURCE_DIR}/harness/systems.ini CACHE FILEPATH
+    "The table of the systems the program is proven on")
 macro(rect_read_harness_tables)
     rect_read_table(${RECT_DESKTOP_TABLE} desktop_table)
     rect_read_table(${RECT_SYSTEM_TABLE} system_table)

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# A system may prove everything the systems table knows at once: the project configures with
+# such a table, and registers each proof's tests under names of their own.
+# Usage: every_proof_configures.sh SOURCE-DIR
+set -euo pipefail
+source=$1
+# shellcheck source=tests/verdicts.sh
+. "$source/tests/verdicts.sh"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+sed 's/^proves = .*/proves = deb run test unit lists/' "$source/harness/systems.ini" >"$scratch/systems.ini"
+cmake -S "$source" -B "$scratch/build" -DRECT_SYSTEM_TABLE="$scratch/systems.ini" \
+    >"$scratch/configure.log" 2>&1 || { cat "$scratch/configure.log"; fail "configure"; }
+listed=$(ctest --test-dir "$scratch/build" -N | sed -n 's/^ *Test *#[0-9]*: //p')
+for system in $(grep -o '^\[[^]]*\]' "$scratch/systems.ini" | tr -d '[]'); do
+    for test in deb.Installs run.Source test.Installs test.UnitAndProperty unit.UnitAndProperty \
+        lists.PackageListsResolve; do
+        grep -qx "$system.$test" <<<"$listed" || fail "no $system.$test among the tests"
+    done
+done
+echo "every system proving everything: $(grep -c . <<<"$listed") tests registered"
