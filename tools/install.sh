@@ -27,11 +27,12 @@ Install them as root (apt-get install ${missing[*]}) and run this again."
         return 1
     fi
     echo "Installing ${missing[*]}" >&2
-    # One update a run is enough, however many installs follow it, in this script or in the
-    # scripts it starts.
-    if [ -z "${RECT_APT_LISTS_UPDATED:-}" ]; then
+    # One update a script is enough, however many installs follow it. Not exported: the
+    # scripts it starts may install on other systems (a system's root), whose lists are their
+    # own.
+    if [ -z "${apt_lists_updated:-}" ]; then
         as_root apt-get update -qq >/dev/null || { echo "$cannot" >&2; return 1; }
-        export RECT_APT_LISTS_UPDATED=1
+        apt_lists_updated=1
     fi
     as_root env DEBIAN_FRONTEND=noninteractive \
         apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null ||
