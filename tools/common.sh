@@ -8,10 +8,12 @@
 #                 the path, from the source folder, of the download NAME of tools/artefacts.sh
 #                 (WebSite, WindowsZip, Deb, ...) for the project's VERSION, and the .deb's for
 #                 ARCHITECTURE (this machine's by default)
-# The folder of these scripts, found without a process: every command in a system's root
-# sources this on its way.
+# The folder of these scripts, found without a process, and this machine's architecture and
+# user, asked once: every command in a system's root sources this on its way.
 tools_folder=${BASH_SOURCE[0]%/*}
 [ "$tools_folder" != "${BASH_SOURCE[0]}" ] || tools_folder=.
+machine_architecture=$(dpkg --print-architecture)
+user_name=$(id -un)
 # shellcheck source=tools/table.sh
 . "$tools_folder/table.sh"
 # shellcheck source=tools/packages.sh
@@ -30,9 +32,9 @@ tools_folder=${BASH_SOURCE[0]%/*}
 # In a subshell, so that the list's variables stay in it.
 artefact() (
     version=${2:-}
-    architecture=${3:-$(dpkg --print-architecture)}
+    architecture=${3:-$machine_architecture}
     release_build=build/release
-    [ "$architecture" = "$(dpkg --print-architecture)" ] || release_build=build/release-$architecture
+    [ "$architecture" = "$machine_architecture" ] || release_build=build/release-$architecture
     # shellcheck source=tools/artefacts.sh
     . "$tools_folder/artefacts.sh"
     printf '%s\n' "${!1}"

@@ -21,7 +21,7 @@ HarnessPackages=("${BuildPackages[@]}" libx11-dev libxtst-dev libxdamage-dev lib
 # the lists are wanted for another).
 desktop_table=$(table_entries "$tools_folder/../harness/live_program/desktops.ini") ||
     return 1
-mapfile -t DesktopPackages < <(awk -F '\t' -v here="${PACKAGES_ARCHITECTURE:-$(dpkg --print-architecture)}" '
+mapfile -t DesktopPackages < <(awk -F '\t' -v here="${PACKAGES_ARCHITECTURE:-$machine_architecture}" '
     NF == 1 { order[++count] = $1 }
     $2 == "packages" { packages[$1] = $3 }
     $2 == "architectures" { runs[$1] = (" " $3 " ") ~ (" " here " ") }

@@ -5,9 +5,10 @@
 #                        signal's number (its EXIT trap, if any, runs then)
 
 on_signals() {
-    local signal
-    for signal in INT TERM HUP; do
-        # shellcheck disable=SC2064 # the signal's status is fixed now, COMMAND runs when it comes
-        trap "$1; exit $((128 + $(kill -l "$signal")))" "$signal"
-    done
+    # shellcheck disable=SC2064 # the status is fixed now, COMMAND runs when the signal comes
+    trap "$1; exit 130" INT
+    # shellcheck disable=SC2064
+    trap "$1; exit 143" TERM
+    # shellcheck disable=SC2064
+    trap "$1; exit 129" HUP
 }

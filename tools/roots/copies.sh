@@ -73,7 +73,7 @@ build_cache() {
 # it; the mounts go with the mount namespace. Its environment is this one's, but for what
 # belongs to this machine's user.
 run_in() {
-    local name=$1 root=$2 why cache options
+    local name=$1 root=$2 why cache options cpu
     shift 2
     [ -f "$root/.made-from" ] || { echo "roots.sh: no root at $root (roots.sh fresh $name)" >&2; return 2; }
     why=$(missing "$name")
@@ -81,6 +81,8 @@ run_in() {
     cache=$(build_cache "$name")
     mkdir -p "$cache"
     mapfile -t options < <(namespace_options)
+    cpu=$(qemu_cpu "$(field "$name" architecture)")
+    [ -z "$cpu" ] || export QEMU_CPU=$cpu
     exec nice -n "$niceness" unshare "${options[@]}" --mount --propagation private -- \
         bash "$here/tools/roots/enter.sh" "$root" "$cache" "$@"
 }

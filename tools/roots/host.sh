@@ -1,11 +1,13 @@
 # shellcheck shell=bash
-# shellcheck disable=SC2154 # tools_folder is tools/common.sh's
+# shellcheck disable=SC2154 # tools_folder, machine_architecture and user_name are tools/common.sh's
 # Sourced by tools/common.sh and tools/roots.sh: what the systems' roots need of this machine
 # itself, beside their packages.
 #   subordinate_map FILE     this user's first range of subordinate ids in FILE (/etc/subuid,
 #                            /etc/subgid: entries keyed by user name or uid), as unshare's
 #                            --map-users takes it (outer,1,count); nothing where it has none
 #   qemu_name ARCHITECTURE   the name of qemu's binfmt_misc handler for dpkg's ARCHITECTURE
+#   qemu_cpu ARCHITECTURE    the processor qemu emulates for ARCHITECTURE's programs (QEMU_CPU),
+#                            where another than qemu's default runs them faster; nothing else
 #   emulation_missing ARCHITECTURE
 #                            why this machine cannot run ARCHITECTURE's programs; nothing
 #                            where it can (its own, or qemu's handler enabled)
@@ -22,7 +24,7 @@ subordinate_map() {
     local name first count
     [ -r "$1" ] || return 0
     while IFS=: read -r name first count; do
-        if [ "$name" = "$(id -un)" ] || [ "$name" = "$(id -u)" ]; then
+        if [ "$name" = "$user_name" ] || [ "$name" = "$EUID" ]; then
             [[ "$count" =~ ^[0-9]+$ ]] && [ "$count" -gt 0 ] && { echo "$first,1,$count"; return 0; }
         fi
     done <"$1"
@@ -35,9 +37,18 @@ qemu_name() {
     esac
 }
 
+# arm64's default is qemu's max with the architecture's own pointer authentication (QARMA5),
+# which costs qemu more than anything else a program does; the implementation-defined one is
+# as valid an ARMv8.3 processor, and starts the program in half the time.
+qemu_cpu() {
+    case $1 in
+        arm64) echo max,pauth-impdef=on ;;
+    esac
+}
+
 emulation_missing() {
     local architecture=$1 state=
-    [ "$architecture" = "$(dpkg --print-architecture)" ] && return 0
+    [ "$architecture" = "$machine_architecture" ] && return 0
     { read -r state <"/proc/sys/fs/binfmt_misc/$(qemu_name "$architecture")"; } 2>/dev/null || true
     [ "$state" = enabled ] ||
         echo "qemu's handler for $architecture programs is not registered with the kernel (./test.sh all registers it)"
@@ -45,9 +56,9 @@ emulation_missing() {
 
 ensure_roots_setup() {
     local architecture
-    ensure_subordinate_ids || echo "The systems' roots cannot be made here: no subordinate ids for $(id -un)" >&2
+    ensure_subordinate_ids || echo "The systems' roots cannot be made here: no subordinate ids for $user_name" >&2
     for architecture in $(table_entries "$tools_folder/../harness/systems.ini" |
-        awk -F '\t' -v here="$(dpkg --print-architecture)" '$2 == "architecture" && $3 != here { print $3 }' |
+        awk -F '\t' -v here="$machine_architecture" '$2 == "architecture" && $3 != here { print $3 }' |
         sort -u); do
         ensure_emulation "$architecture" ||
             echo "The $architecture systems cannot run here: qemu's handler is not registered" >&2
@@ -61,9 +72,9 @@ ensure_subordinate_ids() {
     [ -n "$(subordinate_map /etc/subuid)" ] && [ -n "$(subordinate_map /etc/subgid)" ] && return 0
     start=$(cat /etc/subuid /etc/subgid 2>/dev/null |
         awk -F: 'BEGIN { free = 100000 } $2 + $3 > free { free = $2 + $3 } END { print free }')
-    echo "Adding subordinate ids $start-$((start + 65535)) for $(id -un) (/etc/subuid, /etc/subgid)" >&2
+    echo "Adding subordinate ids $start-$((start + 65535)) for $user_name (/etc/subuid, /etc/subgid)" >&2
     as_root usermod --add-subuids "$start-$((start + 65535))" \
-        --add-subgids "$start-$((start + 65535))" "$(id -un)"
+        --add-subgids "$start-$((start + 65535))" "$user_name"
 }
 
 # binfmt_misc mounted, and the handler that qemu-user-static describes in binfmt.d

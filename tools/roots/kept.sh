@@ -79,6 +79,8 @@ make_root() (
     )")
     echo "roots.sh: making $(basename "$kept")"
     mapfile -t options < <(namespace_options)
+    cpu=$(qemu_cpu "$architecture")
+    [ -z "$cpu" ] || export QEMU_CPU=$cpu
     TMPDIR=$scratch setsid nice -n "$niceness" unshare "${options[@]}" -- \
         mmdebstrap --quiet --mode=unshare --variant=apt \
         --architectures="$architecture" "${include[@]}" "$release" "$scratch/root.tar" \

@@ -1,4 +1,5 @@
 # shellcheck shell=bash
+# shellcheck disable=SC2154 # user_name is tools/common.sh's
 # Sourced by tools/roots.sh: the user namespaces the roots are made and entered in, as
 # Debian's own build tools (sbuild's and autopkgtest's unshare back ends) make theirs: this
 # user's id is their root, and the user's first range of subordinate ids (/etc/subuid,
@@ -39,8 +40,8 @@ roots_missing() {
     done
     for file in /etc/subuid /etc/subgid; do
         [ -n "$(subordinate_map "$file")" ] ||
-            { echo "$(id -un) has no range of subordinate ids in $file (./test.sh all adds one)"; return; }
+            { echo "$user_name has no range of subordinate ids in $file (./test.sh all adds one)"; return; }
     done
     as_namespace_root true 2>/dev/null ||
-        echo "this machine lets $(id -un) make no user namespace with its subordinate ids"
+        echo "this machine lets $user_name make no user namespace with its subordinate ids"
 }
