@@ -21,6 +21,16 @@ const std::map<std::string, Ability> AbilityNames = {
     {"expose-when-uncovered", Ability::ExposeWhenUncovered},
 };
 
+// The keys that say yes or no, and what each sets.
+const std::map<std::string, bool DesktopTraits::*> YesOrNoKeys = {
+    {"focuses-on-map", &DesktopTraits::focusesOnMap},
+    {"title-bar", &DesktopTraits::titleBar},
+    {"activates-on-click-inside", &DesktopTraits::activatesOnClickInside},
+    {"wheel-notch-whole-on-press", &DesktopTraits::wheelNotchWholeOnPress},
+    {"ungrabs-when-it-draws", &DesktopTraits::ungrabsWhenItDraws},
+    {"draws-in-child-window", &DesktopTraits::drawsInChildWindow},
+};
+
 const std::map<std::string, CloseWay> CloseWayNames = {
     {"delete-message", CloseWay::DeleteMessage},
     {"taskbar-request", CloseWay::TaskbarRequest},
@@ -49,12 +59,6 @@ DesktopTraits traitsOf(const TableEntry& entry) {
             message.append(key).append(" = ").append(value).append(": ").append(what);
             return std::runtime_error(message);
         };
-        const auto yes = [&] {
-            if (value != "yes" && value != "no") {
-                throw fault("yes or no");
-            }
-            return value == "yes";
-        };
         const auto numbers = [&](std::size_t count) {
             std::vector<int> result;
             for (const std::string& word : splitWords(value)) {
@@ -69,7 +73,12 @@ DesktopTraits traitsOf(const TableEntry& entry) {
             }
             return result;
         };
-        if (key == "start") {
+        if (const auto yesOrNo = YesOrNoKeys.find(key); yesOrNo != YesOrNoKeys.end()) {
+            if (value != "yes" && value != "no") {
+                throw fault("yes or no");
+            }
+            traits.*(yesOrNo->second) = value == "yes";
+        } else if (key == "start") {
             traits.kind = value;
         } else if (key == "needs") {
             traits.needs = splitWords(value);
@@ -85,18 +94,6 @@ DesktopTraits traitsOf(const TableEntry& entry) {
                 const auto sides = numbers(4);
                 traits.knownFrame = Extents{sides[0], sides[1], sides[2], sides[3]};
             }
-        } else if (key == "focuses-on-map") {
-            traits.focusesOnMap = yes();
-        } else if (key == "title-bar") {
-            traits.titleBar = yes();
-        } else if (key == "activates-on-click-inside") {
-            traits.activatesOnClickInside = yes();
-        } else if (key == "wheel-notch-whole-on-press") {
-            traits.wheelNotchWholeOnPress = yes();
-        } else if (key == "ungrabs-when-it-draws") {
-            traits.ungrabsWhenItDraws = yes();
-        } else if (key == "draws-in-child-window") {
-            traits.drawsInChildWindow = yes();
         } else if (key == "platform-processes") {
             traits.platformProcesses = value;
         } else if (key == "platform-server") {

@@ -131,6 +131,17 @@ std::string nextProgramTag() {
 
 constexpr const char* TagVariable = "XDRIVER_PROGRAM_TAG=";
 
+std::string describeWaitStatus(int status) {
+    if (WIFEXITED(status)) {
+        return "exited with status " + std::to_string(WEXITSTATUS(status));
+    }
+    if (WIFSIGNALED(status)) {
+        const int signal = WTERMSIG(status);
+        return "was killed by signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
+    }
+    return "ended with wait status " + std::to_string(status);
+}
+
 }  // namespace
 
 std::vector<std::string> environmentWith(const std::vector<std::string>& changes) {
@@ -151,17 +162,6 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& changes
     std::copy_if(changes.begin(), changes.end(), std::back_inserter(result),
                  [](const std::string& change) { return change.back() != '='; });
     return result;
-}
-
-std::string describeWaitStatus(int status) {
-    if (WIFEXITED(status)) {
-        return "exited with status " + std::to_string(WEXITSTATUS(status));
-    }
-    if (WIFSIGNALED(status)) {
-        const int signal = WTERMSIG(status);
-        return "was killed by signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
-    }
-    return "ended with wait status " + std::to_string(status);
 }
 
 ChildProcess::ChildProcess(std::vector<std::string> words, std::vector<std::string> environment,

@@ -19,10 +19,6 @@ namespace xdriver {
 // ("NAME="), as NAME=value strings.
 std::vector<std::string> environmentWith(const std::vector<std::string>& changes);
 
-// A wait status in words: "exited with status 3", "was killed by signal 11 (Segmentation
-// fault)".
-std::string describeWaitStatus(int status);
-
 // Where a child's standard streams go: standard input is always /dev/null.
 struct Streams {
     std::string out = "/dev/null";  // appended to, so that one file can take both streams
@@ -49,10 +45,10 @@ class ChildProcess {
     bool running();
     // Its wait status once it has ended within `timeout`.
     std::optional<int> waitForExit(milliseconds timeout = DefaultTimeout);
-    std::optional<int> status() const { return status_; }
     // The CPU time it used in all its life, in clock ticks, once it has ended.
     std::optional<long> cpuTicksAtExit() const { return cpuTicksAtExit_; }
-    // How it ended, in words, once it has.
+    // How it ended, in words, once it has: "exited with status 3", "was killed by signal 11
+    // (Segmentation fault)".
     std::optional<std::string> howItEnded();
     // Sends SIGKILL, as a crash ends it, and reaps it.
     void kill();

@@ -43,39 +43,50 @@ bool userNamespacesWork() {
     return status && *status == 0;
 }
 
+// Starts `script` in bash, waits until `members` processes of its family run, then lets the
+// ProgramProcess go: none of the family may be left in /proc, running or a zombie, for any
+// parent here or elsewhere to reap.
+void expectNothingLeftOf(const std::string& script, std::size_t members) {
+    std::vector<pid_t> family;
+    {
+        xdriver::ProgramProcess program({"bash", {"-c", script}, std::nullopt, {}});
+        ASSERT_TRUE(xdriver::waitUntil([&] {
+            family = program.processesLeft();
+            return family.size() >= members;
+        })) << "the family did not start";
+    }
+    for (const pid_t pid : family) {
+        EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(pid)))
+            << xdriver::describeProcesses({pid});
+    }
+    EXPECT_EQ(xdriver::zombieChildren(), std::vector<pid_t>{});
+}
+
 TEST(ProgramProcess, LeavesNoProcessOfItsFamilyAliveOrUnreaped) {
     struct Case {
         const char* what;
-        std::string script;
+        const char* script;
     };
-    std::vector<Case> cases = {
+    const Case cases[] = {
         {"a child that dies with it", "setpriv --pdeathsig KILL -- sleep 600 & wait"},
         {"a child that outlives it", "sleep 600 & wait"},
     };
-    if (userNamespacesWork()) {
-        // As a system's root runs the program: the first process of a PID namespace, under
-        // an unshare that dies with the shell.
-        cases.push_back({"the first process of a PID namespace",
-                         "setpriv --pdeathsig KILL -- unshare --user --map-root-user --pid "
-                         "--fork --kill-child sleep 600 & wait"});
-    }
     for (const Case& each : cases) {
         SCOPED_TRACE(each.what);
-        std::vector<pid_t> family;
-        {
-            xdriver::ProgramProcess program({"bash", {"-c", each.script}, std::nullopt, {}});
-            ASSERT_TRUE(xdriver::waitUntil([&] {
-                family = program.processesLeft();
-                return family.size() >= 2 + (each.script.find("unshare") != std::string::npos);
-            })) << "the family did not start";
-        }
-        // Gone: neither running nor a zombie waiting for a parent, here or elsewhere, to reap it.
-        for (const pid_t pid : family) {
-            EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(pid)))
-                << xdriver::describeProcesses({pid});
-        }
-        EXPECT_EQ(xdriver::zombieChildren(), std::vector<pid_t>{});
+        expectNothingLeftOf(each.script, 2);
     }
+}
+
+// As a system's root runs the program: the first process of a PID namespace, under an
+// unshare that dies with the shell.
+TEST(ProgramProcess, LeavesNothingOfAPidNamespaceItStarted) {
+    if (!userNamespacesWork()) {
+        GTEST_SKIP() << "this machine makes no user namespace (the systems' roots need one too)";
+    }
+    expectNothingLeftOf(
+        "setpriv --pdeathsig KILL -- unshare --user --map-root-user --pid "
+        "--fork --kill-child sleep 600 & wait",
+        3);
 }
 
 }  // namespace
