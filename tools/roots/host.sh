@@ -30,20 +30,13 @@ subordinate_map() {
     done <"$1"
 }
 
+# From harness/architectures.ini, the one place that says them.
 qemu_name() {
-    case $1 in
-        arm64) echo qemu-aarch64 ;;
-        *) echo "qemu-$1" ;;
-    esac
+    table_field "$tools_folder/../harness/architectures.ini" "$1" qemu
 }
 
-# arm64's default is qemu's max with the architecture's own pointer authentication (QARMA5),
-# which costs qemu more than anything else a program does; the implementation-defined one is
-# as valid an ARMv8.3 processor, and starts the program in half the time.
 qemu_cpu() {
-    case $1 in
-        arm64) echo max,pauth-impdef=on ;;
-    esac
+    table_field "$tools_folder/../harness/architectures.ini" "$1" qemu-cpu
 }
 
 emulation_missing() {
