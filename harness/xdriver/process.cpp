@@ -137,12 +137,28 @@ std::string describeWaitStatus(int status) {
     }
     if (WIFSIGNALED(status)) {
         const int signal = WTERMSIG(status);
-        return "was killed by signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
+        return "was killed by " + signalName(signal) + " (" + strsignal(signal) + ")";
     }
     return "ended with wait status " + std::to_string(status);
 }
 
 }  // namespace
+
+std::string signalName(int signal) {
+    const char* abbreviation = sigabbrev_np(signal);
+    return abbreviation != nullptr ? std::string("SIG") + abbreviation
+                                   : "signal " + std::to_string(signal);
+}
+
+int signalNumber(const std::string& name) {
+    for (int signal = 1; signal < NSIG; ++signal) {
+        const char* abbreviation = sigabbrev_np(signal);
+        if (abbreviation != nullptr && name == std::string("SIG") + abbreviation) {
+            return signal;
+        }
+    }
+    return 0;
+}
 
 std::vector<std::string> environmentWith(const std::vector<std::string>& changes) {
     const auto nameOf = [](const std::string& variable) {

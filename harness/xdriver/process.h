@@ -19,6 +19,11 @@ namespace xdriver {
 // ("NAME="), as NAME=value strings.
 std::vector<std::string> environmentWith(const std::vector<std::string>& changes);
 
+// A signal's name as kill(1) and the tables write it ("SIGSEGV"), and back: 0 for a name that
+// is no signal's.
+std::string signalName(int signal);
+int signalNumber(const std::string& name);
+
 // Where a child's standard streams go: standard input is always /dev/null.
 struct Streams {
     std::string out = "/dev/null";  // appended to, so that one file can take both streams
@@ -47,7 +52,7 @@ class ChildProcess {
     std::optional<int> waitForExit(milliseconds timeout = DefaultTimeout);
     // The CPU time it used in all its life, in clock ticks, once it has ended.
     std::optional<long> cpuTicksAtExit() const { return cpuTicksAtExit_; }
-    // How it ended, in words, once it has: "exited with status 3", "was killed by signal 11
+    // How it ended, in words, once it has: "exited with status 3", "was killed by SIGSEGV
     // (Segmentation fault)".
     std::optional<std::string> howItEnded();
     // Sends SIGKILL, as a crash ends it, and reaps it.

@@ -26,7 +26,7 @@ TEST(Wait, EndsAtOnceWhenAWatchedProgramEndsAndSaysHowAndWhatItWrote) {
     };
     const Case cases[] = {
         {"echo 'no display to go on with' >&2; exit 3", "exited with status 3"},
-        {"echo 'no display to go on with' >&2; kill -SEGV $$", "was killed by signal 11"},
+        {"echo 'no display to go on with' >&2; kill -SEGV $$", "was killed by SIGSEGV"},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.script);
