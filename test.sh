@@ -73,8 +73,8 @@ ensure_web_tests
 export RECT_TIME_FACTOR=${RECT_TIME_FACTOR:-3}
 
 # The systems' roots are kept once per machine; those missing or a week old are made in the
-# background while this machine builds (their tests wait for them). The arm64 .deb waits for
-# its builder root.
+# background while this machine builds (their tests wait for them). Each other architecture's
+# .deb waits for its builder root.
 # Where a builder root cannot be made or entered here, its .deb is left out, and the tests
 # that need it report skipped with the reason.
 downloads=here

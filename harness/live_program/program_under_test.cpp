@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "harness_tables.h"
+#include "process.h"
 
 namespace live_program {
 
@@ -37,6 +38,11 @@ std::optional<SystemUnderTest> readSystem() {
             system.timeFactor = std::stol(value);
         } else if (key == "cpu-factor") {
             system.cpuFactor = std::stol(value);
+        } else if (key == "display-loss") {
+            system.displayLossSignal = xdriver::signalNumber(value);
+            if (system.displayLossSignal == 0) {
+                throw std::runtime_error("display-loss of " + *name + " is no signal: " + value);
+            }
         }
     }
     return system;
@@ -61,6 +67,11 @@ xdriver::milliseconds programTime(xdriver::milliseconds onThisMachine) {
 long cpuFactor() {
     const auto& system = systemUnderTest();
     return system ? system->cpuFactor : 1;
+}
+
+int displayLossSignal() {
+    const auto& system = systemUnderTest();
+    return system ? system->displayLossSignal : 0;
 }
 
 std::string programFileHere() {

@@ -30,8 +30,9 @@ std::string programPath();
 struct SystemUnderTest {
     std::string name;
     std::string root;
-    long timeFactor = 1;  // time-factor
-    long cpuFactor = 1;   // cpu-factor
+    long timeFactor = 1;        // time-factor
+    long cpuFactor = 1;         // cpu-factor
+    int displayLossSignal = 0;  // display-loss: the signal, 0 for the program's own exit
 };
 const std::optional<SystemUnderTest>& systemUnderTest();
 
@@ -42,6 +43,10 @@ xdriver::milliseconds programTime(xdriver::milliseconds onThisMachine);
 // How many times this machine's CPU time the program takes for the same work: its system's
 // cpu-factor, 1 on this machine as it is.
 long cpuFactor();
+
+// How the program ends when its X server goes away: by the signal this gives, or by its own
+// exit with a non-zero status where this gives 0.
+int displayLossSignal();
 
 // The program's path as this machine sees it: inside the system's root where there is one.
 std::string programFileHere();
