@@ -41,9 +41,11 @@ WindowsBuildPackages=(cmake make g++-mingw-w64-x86-64-posix dpkg-dev librsvg2-bi
 # Debian's Node.js and npm, where the machine has no Node.js of its own (see ensure_node in
 # tools/install.sh): emscripten and the browser tests run on it.
 NodePackages=(nodejs npm)
-# Debian's emscripten, for the web page; the browser tests add Chromium.
+# Debian's emscripten, for the web page; the browser tests add the three engines the page is
+# proven in (harness/live_page/engines.ini): Chromium, Firefox ESR, and WebKitGTK's WebDriver
+# with the MiniBrowser it drives.
 WebBuildPackages=(cmake make emscripten dpkg-dev zip)
-WebTestPackages=("${WebBuildPackages[@]}" chromium)
+WebTestPackages=("${WebBuildPackages[@]}" chromium firefox-esr webkit2gtk-driver)
 # The Debian package, as ./package.sh builds it.
 DebBuildPackages=("${BuildPackages[@]}" file)
 # What the package test checks the package with: lintian, blhc, hardening-check (devscripts),
@@ -64,8 +66,27 @@ BuildCachePackages=(ccache)
 # tools/screenshots.sh converts the captured pictures to PNG.
 ScreenshotPackages=(imagemagick)
 
+# What the release does not build for the architecture, or builds under another name, is
+# harness/architectures.ini's: test_packages leaves out or renames those, for this machine's
+# release and architecture, or PACKAGES_RELEASE's and PACKAGES_ARCHITECTURE's.
 test_packages() {
+    local architecture=${PACKAGES_ARCHITECTURE:-$machine_architecture} release not_built named
+    release=${PACKAGES_RELEASE:-$(. /etc/os-release && echo "${VERSION_CODENAME:-}")}
+    not_built=$(table_field "$tools_folder/../harness/architectures.ini" "$architecture" not-built)
+    named=$(table_field "$tools_folder/../harness/architectures.ini" "$architecture" named)
     printf '%s\n' "${HarnessPackages[@]}" "${DesktopPackages[@]}" "${WindowsBuildPackages[@]}" \
         "${WebTestPackages[@]}" "${DebCheckPackages[@]}" "${AnalysisPackages[@]}" \
-        "${SystemsPackages[@]}" "${BuildCachePackages[@]}" "${NodePackages[@]}" | sort -u
+        "${SystemsPackages[@]}" "${BuildCachePackages[@]}" "${NodePackages[@]}" |
+        awk -v release="$release" -v not_built="$not_built" -v named="$named" '
+            BEGIN {
+                n = split(not_built, words, " ")
+                for (i = 1; i <= n; ++i) if (split(words[i], part, ":") == 2 && part[1] == release) left[part[2]] = 1
+                n = split(named, words, " ")
+                for (i = 1; i <= n; ++i)
+                    if (split(words[i], part, ":") == 2 && part[1] == release && split(part[2], pair, "=") == 2)
+                        other[pair[1]] = pair[2]
+            }
+            $0 in left { next }
+            $0 in other { print other[$0]; next }
+            { print }' | sort -u
 }

@@ -106,7 +106,7 @@ kept_root_of() {
 }
 
 test_packages_of() {
-    PACKAGES_ARCHITECTURE=$(field "$1" architecture) bash -c \
+    PACKAGES_ARCHITECTURE=$(field "$1" architecture) PACKAGES_RELEASE=$(field "$1" release) bash -c \
         '. "$1/tools/common.sh" && test_packages' packages "$here"
 }
 
