@@ -19,6 +19,7 @@
 #                                      and run there; in NAME.unit, a fresh copy of the
 #                                      system's unit root (its kept root with the harness's
 #                                      packages) with this source tree in it, first
+#   step.sh COPY plain                 CMake's plain configure and build of the source there
 #   step.sh NAME lists                 ./test.sh's package lists resolve there: apt simulates
 #                                      their install, from the release's own archive, on
 #                                      the root's own package lists and installed packages
@@ -108,6 +109,12 @@ case $step in
             *) in_source "$cached build_preset $1" ;;
         esac
         ;;
+    plain)
+        # As the README builds it by hand: the tests' packages are not there, so the program alone.
+        in_source 'cmake -B build && cmake --build build'
+        [ -x "$root/src/build/src/interactive-rectangle" ] || fail "no program at build/src/interactive-rectangle"
+        [ ! -e "$root/src/build/tests" ] || fail "the tests were configured without their packages"
+        ;;
     unit)
         if [ -n "$makes_copy" ]; then
             bash "$roots" fresh "$name"
@@ -143,7 +150,7 @@ case $step in
         RECT_WEB_SITE=$root/src/$(artefact WebSite) exec bash "$here/tests/web/run_page_tests.sh" "$@"
         ;;
     *)
-        echo "usage: $0 NAME root | services | deb VERSION | source | installs | preset PRESET | unit PRESET | lists | page FILES..." >&2
+        echo "usage: $0 NAME root | services | deb VERSION | source | installs | preset PRESET | unit PRESET | plain | lists | page FILES..." >&2
         exit 2
         ;;
 esac
