@@ -15,7 +15,8 @@ namespace {
 TEST(Memcheck, ShortSessionHasNoMemoryErrors) {
     SKIP_UNLESS_THE_PROGRAM_CAN_RUN();
     if (!xdriver::isInstalled("valgrind")) {
-        GTEST_SKIP() << "valgrind is not installed (./test.sh installs it)";
+        GTEST_SKIP() << "valgrind is not installed (./test.sh installs it where Debian builds it: "
+                        "harness/architectures.ini)";
     }
     const std::string log = ::testing::TempDir() + "memcheck-" + std::to_string(getpid()) + ".log";
     live_program::LaunchOptions options;
