@@ -4,8 +4,8 @@
 # is refused with what to do, rather than built into a page that may not start.
 #
 # Which shims each proven version needs:
-#   3.1.6 (Debian 12)    all seven
-#   3.1.69 (Debian 13)   all seven: every fault is still there; wasm_at_once reads the module
+#   3.1.6 (Debian 12)    all eight
+#   3.1.69 (Debian 13)   all eight: every fault is still there; wasm_at_once reads the module
 #                        through findWasmBinary(), and glut_first_frame_now runs the frame
 #                        through MainLoop, which 3.1.69 took out of Browser
 set(RECT_EMSCRIPTEN_PROVEN 3.1.6 3.1.69)
@@ -91,3 +91,6 @@ rect_web_shim(GLUT::GLUT js-library glut_touch.js library_glut.js HAS
 # glutMainLoop leaves the first frame to the next animation frame.
 rect_web_shim(GLUT::GLUT js-library glut_first_frame_now.js library_glut.js HAS
     "glutMainLoop: [^\n]*\n[^}]*_glutPostRedisplay\\(\\)")
+# The drawing buffer is the window's size in CSS pixels, whatever the screen's pixel ratio.
+rect_web_shim(GLUT::GLUT js-library glut_device_pixels.js library_glut.js LACKS
+    "devicePixelRatio")
