@@ -1,6 +1,8 @@
-// The program's page in Debian's Chromium, headless with software WebGL, driven as a person
-// drives it through puppeteer-core and checked against the tests' model. The page is served
-// from the built site folder on 127.0.0.1, on a free port of the test's own.
+// The program's page in a browser engine of engines.ini (RECT_WEB_ENGINE; Chromium by
+// default), with software WebGL, driven as a person drives it and checked against the tests'
+// model: Chromium and Firefox through puppeteer-core, WebKitGTK through its WebDriver
+// (webdriver.mjs). The page is served from the built site folder on 127.0.0.1, on a free port
+// of the test's own.
 //
 // Where the page differs from a desktop window, the model follows the page: a press reaches
 // the program only on the canvas, a release anywhere, and motion anywhere on the page while a
@@ -9,7 +11,7 @@
 // the canvas is scaled: points are given in the canvas's own pixels, touched at the page's
 // point nearest, and the model is told the canvas pixel the page reckons from that point.
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import http from 'node:http';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -18,15 +20,13 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { pathToFileURL } from 'node:url';
 import { PNG } from 'pngjs';
 import puppeteer from 'puppeteer-core';
-import { chromiumPath } from './missing_piece.mjs';
+import { engine, lacking } from './engines.mjs';
 import { Canvas, SceneModel, differences } from './scene_model.mjs';
+import { TimeFactor, Timeout } from './timing.mjs';
+import { launchWebKit } from './webdriver.mjs';
+import { XServer } from './x_server.mjs';
 
-// A wait's deadline on a quiet machine, stretched by the run's factor as the desktop harness
-// stretches its own (RECT_TIME_FACTOR, 1 when unset). A wait ends once what it waits for
-// happens.
-export const TimeFactor = Number(process.env.RECT_TIME_FACTOR || 1);
-if (!(TimeFactor >= 1)) throw new Error(`RECT_TIME_FACTOR is a number of 1 or more, not ${process.env.RECT_TIME_FACTOR}`);
-export const Timeout = 5000 * TimeFactor;
+export { TimeFactor, Timeout, engine, lacking };
 const Types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 
 // Serves the files of `folder` and nothing outside it, with `headers` on every response;
@@ -48,17 +48,109 @@ export function serve(folder, headers = {}) {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-// Debian's Chromium, never one downloaded; flags that keep it off the network and on
-// SwiftShader, with a profile of its own that goes with it; `args` adds flags.
-export async function launchBrowser(args = []) {
+// What the page's own script cannot hide from the tests, recorded before it runs: the content
+// security policy's violations, and where the engine's automation reports no console
+// (WebKit's), its errors and warnings. In a page of puppeteer's, it is given before the page
+// (evaluateOnNewDocument); for WebKit, the site's copy has it as its first script (siteFor).
+function capturingScript() {
+  window.__rectViolations = [];
+  window.__rectLog = [];
+  document.addEventListener('securitypolicyviolation', (event) => {
+    window.__rectViolations.push(`${event.effectiveDirective} ${event.blockedURI}`);
+    window.__rectLog.push(['error', `Content Security Policy: ${event.effectiveDirective} ${event.blockedURI}`]);
+  });
+  for (const type of ['error', 'warn']) {
+    const original = console[type].bind(console);
+    console[type] = (...words) => {
+      window.__rectLog.push([type, words.map(String).join(' ')]);
+      original(...words);
+    };
+  }
+  window.addEventListener('error', (event) => window.__rectLog.push(['pageerror', String(event.message)]));
+  window.addEventListener('unhandledrejection', (event) => window.__rectLog.push(['pageerror', String(event.reason)]));
+}
+
+// The site as the engine is given it: the built folder itself, or for an engine whose
+// automation reports no console, a copy whose page runs capturingScript first, before its
+// policy, which would refuse an inline script.
+export function siteFor(folder) {
+  if (engine.automation !== 'webdriver') return { folder, remove: () => {} };
+  const copy = mkdtempSync(path.join(tmpdir(), 'rect-site-'));
+  cpSync(folder, copy, { recursive: true });
+  const page = path.join(copy, 'index.html');
+  const script = `<script>(${capturingScript})();</script>`;
+  writeFileSync(page, readFileSync(page, 'utf8').replace('<head>', `<head>\n  ${script}`));
+  return { folder: copy, remove: () => rmSync(copy, { recursive: true, force: true }) };
+}
+
+// Preferences that keep Firefox off the network: no updates, telemetry, safe-browsing lists,
+// captive-portal or connectivity checks, remote settings, or pages of its own.
+const FirefoxOffline = {
+  'app.update.enabled': false, 'app.update.auto': false,
+  'browser.safebrowsing.malware.enabled': false, 'browser.safebrowsing.phishing.enabled': false,
+  'browser.safebrowsing.downloads.enabled': false, 'browser.safebrowsing.provider.mozilla.updateURL': '',
+  'network.captive-portal-service.enabled': false, 'network.connectivity-service.enabled': false,
+  'datareporting.policy.dataSubmissionEnabled': false, 'datareporting.healthreport.uploadEnabled': false,
+  'toolkit.telemetry.enabled': false, 'toolkit.telemetry.unified': false,
+  'services.settings.server': 'http://127.0.0.1:9/', 'extensions.update.enabled': false,
+  'extensions.getAddons.cache.enabled': false, 'browser.search.update': false,
+  'browser.region.network.url': '', 'browser.newtabpage.enabled': false,
+  'browser.startup.homepage': 'about:blank', 'network.dns.disablePrefetch': true,
+  'network.prefetch-next': false, 'media.gmp-manager.url': '',
+};
+
+// The engine's browser, from Debian's package, never one downloaded: with software WebGL, a
+// profile of its own that goes with it, at device pixel `ratio` (set as the engine sets it
+// at start: a flag, a preference, GDK_SCALE), with JavaScript and WebGL on unless asked off.
+// An engine that draws WebGL only on an X server gets an Xvfb of its own, stopped with it.
+export async function launchBrowser({ ratio = 1, javaScript = true, webgl = true } = {}) {
+  const xServer = engine.display ? await XServer.start() : null;
+  let browser;
+  try {
+    browser = await launchEngine({ ratio, javaScript, webgl, display: xServer?.display });
+  } catch (error) {
+    await xServer?.stop();
+    throw error;
+  }
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    await xServer?.stop();
+  };
+  browser.ratio = ratio;
+  return browser;
+}
+
+async function launchEngine({ ratio, javaScript, webgl, display }) {
+  if (engine.automation === 'webdriver') {
+    const args = [...(javaScript ? [] : ['--enable-javascript=false']), ...(webgl ? [] : ['--enable-webgl=false'])];
+    return launchWebKit({ program: engine.program, display, ratio, args });
+  }
+  if (engine.automation === 'bidi') {
+    return puppeteer.launch({
+      browser: 'firefox',
+      executablePath: engine.program,
+      headless: true,
+      env: { ...process.env, DISPLAY: display },
+      extraPrefsFirefox: {
+        ...FirefoxOffline,
+        'layout.css.devPixelsPerPx': String(ratio),
+        'javascript.enabled': javaScript,
+        'webgl.disabled': !webgl,
+        'webgl.force-enabled': webgl,
+      },
+    });
+  }
   const profile = mkdtempSync(path.join(tmpdir(), 'rect-chromium-'));
   const browser = await puppeteer.launch({
-    executablePath: chromiumPath,
+    executablePath: engine.program,
     headless: true,
     userDataDir: profile,
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--disable-quic', '--no-first-run', '--force-device-scale-factor=1', ...args],
+      '--disable-quic', '--no-first-run', `--force-device-scale-factor=${ratio}`,
+      ...(javaScript ? [] : ['--blink-settings=scriptEnabled=false']),
+      ...(webgl ? [] : ['--disable-webgl'])],
   });
   const close = browser.close.bind(browser);
   browser.close = async () => {
@@ -71,9 +163,11 @@ export async function launchBrowser(args = []) {
 // The built site (RECT_WEB_SITE) served for the tests of one file, and a browser for them,
 // from before the first test to after the last.
 export function useSite() {
-  const site = { folder: process.env.RECT_WEB_SITE };
+  const site = {};
   before(async () => {
-    assert.ok(site.folder, 'RECT_WEB_SITE names no site folder');
+    assert.ok(process.env.RECT_WEB_SITE, 'RECT_WEB_SITE names no site folder');
+    site.copy = siteFor(process.env.RECT_WEB_SITE);
+    site.folder = site.copy.folder;
     site.server = await serve(site.folder);
     site.url = `http://127.0.0.1:${site.server.address().port}/`;
     site.fileUrl = pathToFileURL(path.join(site.folder, 'index.html')).href;
@@ -82,6 +176,7 @@ export function useSite() {
   after(async () => {
     await site.browser?.close();
     site.server?.close();
+    site.copy?.remove();
   });
   return site;
 }
@@ -112,22 +207,49 @@ export class LivePage {
   }
 
   // Opens the page and waits for nothing but its load, recording what it logs; `beforeLoad`
-  // is given the tab before the page is in it.
-  static async load(browser, url, { viewport = Desktop, javaScript = true, beforeLoad } = {}) {
+  // is given the tab before the page is in it. Where the engine's window cannot be as narrow
+  // as the viewport asks (WebKitGTK's), it is as narrow as it can be, and the page's root is
+  // held to the width asked for, so that the page lays out as on that screen.
+  static async load(browser, url, { viewport = Desktop, beforeLoad } = {}) {
     const live = new LivePage();
     live.page = await browser.newPage();
-    await live.page.setViewport(viewport);
-    await live.page.setJavaScriptEnabled(javaScript);
+    const width = Math.max(viewport.width, engine.narrowest);
+    await live.page.setViewport({ ...viewport, width, deviceScaleFactor: browser.ratio ?? 1 });
+    if (engine.automation !== 'webdriver') await live.page.evaluateOnNewDocument(capturingScript);
     await beforeLoad?.(live.page);
     live.page.on('console', (message) => {
       if (message.type() === 'error') live.errors.push(message.text());
-      if (message.type() === 'warn') live.warnings.push(message.text());
+      if (message.type() === 'warn' || message.type() === 'warning') live.warnings.push(message.text());
     });
     live.page.on('pageerror', (error) => live.errors.push(String(error)));
     await live.page.goto(url);
+    if (width !== viewport.width) {
+      await live.page.evaluate((asked) => { document.documentElement.style.width = `${asked}px`; }, viewport.width);
+    }
     live.canvas = await live.page.$('#canvas');
     await live.locate();
     return live;
+  }
+
+  // What the page logged, [errors, warnings], up to now.
+  async messages() {
+    await this.page.drainLogs?.();
+    return [this.errors, this.warnings];
+  }
+
+  // Until `condition` holds in the page, by looking again and again from here: a wait in the
+  // page itself cannot run where its scripts are off.
+  async waitFor(condition, timeout = Timeout, ...args) {
+    const deadline = Date.now() + timeout;
+    while (!(await this.page.evaluate(condition, ...args))) {
+      if (Date.now() > deadline) throw new Error(`waited ${timeout} ms for ${condition}`);
+      await sleep(20);
+    }
+  }
+
+  // The content security policy's violations since the page began.
+  violations() {
+    return this.page.evaluate(() => window.__rectViolations);
   }
 
   // Where the canvas is in the viewport now, and how the page scales it, if it is shown.
@@ -193,8 +315,16 @@ export class LivePage {
     if ((modifiers & ~8) === 0) this.model.key(key);
   }
 
+  // To canvas pixel (x, y); where the page scales the canvas, to the page's point nearest its
+  // centre, and the model is told the pixel the page reckons from that point.
   async moveTo(x, y) {
-    await this.page.mouse.move(this.originX + x, this.originY + y);
+    if (this.scale === 1) {
+      await this.page.mouse.move(this.originX + x, this.originY + y);
+    } else {
+      const at = this.point(x, y);
+      await this.page.mouse.move(at.pageX, at.pageY);
+      [x, y] = [at.x, at.y];
+    }
     [this.pointerX, this.pointerY] = [x, y];
     if (this.held.size > 0) this.model.motion(x, y);
   }
@@ -224,24 +354,46 @@ export class LivePage {
     await this.release(button);
   }
 
-  // One finger: the left button from touch to lift.
+  // One finger: the left button from touch to lift. Where the engine's automation has no
+  // touch input of its own, the touches are made in the page, as the platform makes them.
   async touchStart(x, y) {
     const at = this.point(x, y);
-    await this.page.touchscreen.touchStart(at.pageX, at.pageY);
+    await this.touch('touchstart', at);
     [this.pointerX, this.pointerY] = [at.x, at.y];
     this.model.button(0, true, at.x, at.y);
   }
 
   async touchMove(x, y) {
     const at = this.point(x, y);
-    await this.page.touchscreen.touchMove(at.pageX, at.pageY);
+    await this.touch('touchmove', at);
     [this.pointerX, this.pointerY] = [at.x, at.y];
     this.model.motion(at.x, at.y);
   }
 
   async touchEnd() {
-    await this.page.touchscreen.touchEnd();
+    await this.touch('touchend', this.finger);
     this.model.button(0, false, this.pointerX, this.pointerY);
+  }
+
+  async touch(type, at) {
+    this.finger = at;
+    if (!lacking('touch')) {
+      const calls = { touchstart: 'touchStart', touchmove: 'touchMove', touchend: 'touchEnd' };
+      await this.page.touchscreen[calls[type]](at.pageX, at.pageY);
+      return;
+    }
+    await this.page.evaluate((kind, pageX, pageY) => {
+      // A finger's events go where it first touched, wherever it moves.
+      if (kind === 'touchstart') window.__rectTouched = document.elementFromPoint(pageX, pageY) ?? document.body;
+      const target = window.__rectTouched;
+      const finger = document.createTouch(window, target, 1, pageX + window.scrollX,
+        pageY + window.scrollY, pageX, pageY);
+      const held = kind === 'touchend' ? document.createTouchList() : document.createTouchList(finger);
+      target.dispatchEvent(new TouchEvent(kind, {
+        bubbles: true, cancelable: true, view: window, touches: held, targetTouches: held,
+        changedTouches: document.createTouchList(finger),
+      }));
+    }, type, at.pageX, at.pageY);
   }
 
   // The finger rests past the long press: a right click where it is.

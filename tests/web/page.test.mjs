@@ -3,7 +3,7 @@
 // site folder (./package.sh web writes build/web/site).
 import assert from 'node:assert/strict';
 import { afterEach, beforeEach, test } from 'node:test';
-import { LivePage, useSite } from '../../harness/live_page/live_page.mjs';
+import { LivePage, lacking, useSite } from '../../harness/live_page/live_page.mjs';
 import { Canvas, ColourKeys } from '../../harness/live_page/scene_model.mjs';
 
 const site = useSite();
@@ -15,7 +15,7 @@ beforeEach(async () => {
 
 // Whatever a test did, the page logged no error and no warning.
 afterEach(async () => {
-  assert.deepEqual([app.errors, app.warnings], [[], []]);
+  assert.deepEqual(await app.messages(), [[], []]);
   await app.page.close();
 });
 
@@ -48,7 +48,7 @@ test('opened from disk, the page works as served', async () => {
   await fromDisk.release('left');
   await fromDisk.typeKey('b');
   assert.equal(await fromDisk.waitForModelPicture(), '');
-  assert.deepEqual(fromDisk.errors, []);
+  assert.deepEqual((await fromDisk.messages())[0], []);
   await fromDisk.page.close();
 });
 
@@ -66,7 +66,7 @@ test('only the lower-case colour keys recolour, and other keys change nothing', 
   assertScenario(app.model.colour, ColourKeys[colourKeys[0]], 'the first key last');
 });
 
-test('the character a key types decides, whatever the layout or the key code', async () => {
+test('the character a key types decides, whatever the layout or the key code', { skip: lacking('layoutKeys') }, async () => {
   // The key codes are what a reader of codes would go by, and get wrong.
   const events = [
     ['Dvorak: the O key types r', { key: 'r', code: 'KeyO', keyCode: 79 }],
@@ -83,16 +83,20 @@ test('the character a key types decides, whatever the layout or the key code', a
   assertScenario(app.model.colour, [0, 0, 0.5], 'blue last');
 });
 
-test('the canvas has the keys from the start, shows it, and Tab, Shift+Tab and Escape move on', async () => {
-  const focus = () => app.page.evaluate(() => {
-    const style = getComputedStyle(document.activeElement);
-    return [document.activeElement.id, style.outlineStyle, parseFloat(style.outlineWidth)];
-  });
+// Whether the canvas has the keyboard's focus, and shows it.
+const focus = () => app.page.evaluate(() => {
+  const style = getComputedStyle(document.activeElement);
+  return [document.activeElement.id, style.outlineStyle, parseFloat(style.outlineWidth)];
+});
+
+test('the canvas has the keys from the start, and shows it', async () => {
   const [focused, outline, width] = await focus();
   assert.deepEqual([focused, outline !== 'none' && width >= 2], ['canvas', true]);
   await app.typeKey('g');
   await expectModelPicture();
+});
 
+test('Tab and Shift+Tab move on from the canvas, and Escape stays the page\'s', { skip: lacking('tabAway') }, async () => {
   await app.page.evaluate(() => {
     window.keys = [];
     window.addEventListener('keydown', (event) => window.keys.push([event.key, event.defaultPrevented]));
@@ -174,7 +178,7 @@ test('a right click inside tilts, outside it does not, and the menu stays closed
   assert.deepEqual(await app.page.evaluate(() => window.menuCancelled), [true, true]);
 });
 
-test('the diamond follows a drag under way, then can no longer be picked, and keys still work', async () => {
+test('the diamond follows a drag under way, then can no longer be picked, and keys still work', { skip: lacking('chordedButtons') }, async () => {
   await app.moveTo(75, 75);
   await app.press('left');
   await app.glide(90, 90, 3);

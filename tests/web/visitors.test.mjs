@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { afterEach, test } from 'node:test';
 import {
-  LivePage, Phone, Timeout, launchBrowser, serve, useSite,
+  LivePage, Phone, lacking, launchBrowser, serve, useSite,
 } from '../../harness/live_page/live_page.mjs';
 import { Canvas } from '../../harness/live_page/scene_model.mjs';
 
@@ -24,14 +24,15 @@ afterEach(async () => {
 const assertScenario = (actual, expected, what) =>
   assert.deepEqual(actual, expected, `the scenario went otherwise than the test means: ${what}`);
 
-test('on a phone the canvas fits the screen and a touch drag is exact, never scrolling the page', async () => {
+test('on a phone the canvas fits the screen and a touch drag is exact', async () => {
   const phone = await open(LivePage.open, site.url, { viewport: Phone });
-  const [buffer, scrolled] = await phone.page.evaluate(() => {
+  const [buffer, shown, scrolled] = await phone.page.evaluate(() => {
     const canvas = document.getElementById('canvas');
+    const box = canvas.getBoundingClientRect();
     window.scrollTo(0, 40);
-    return [[canvas.width, canvas.height], window.scrollY];
+    return [[canvas.width, canvas.height], [box.width, box.height], window.scrollY];
   });
-  assert.deepEqual(buffer, [Canvas.width, Canvas.height]);
+  assert.deepEqual(buffer, shown.map(Math.round), 'a pixel of the buffer for each of the screen');
   assert.ok(phone.scale < 0.95, `the canvas is scaled down to the screen (${phone.scale})`);
   assertScenario(scrolled, 40, 'the page scrolls');
   await phone.locate();
@@ -42,8 +43,19 @@ test('on a phone the canvas fits the screen and a touch drag is exact, never scr
   await phone.touchEnd();
   assertScenario([phone.model.left, phone.model.top], [95, 85], 'the drag moved the square by (45, 35)');
   assert.equal(await phone.waitForModelPicture(), '');
-  assert.equal(await phone.page.evaluate(() => window.scrollY), 40, 'the page did not scroll');
-  assert.deepEqual([phone.errors, phone.warnings], [[], []]);
+  assert.deepEqual(await phone.messages(), [[], []]);
+});
+
+// Touches made in the page move nothing of the browser's own, so they cannot show this.
+test('on a phone a touch drag on the canvas never scrolls the page', { skip: lacking('touch') }, async () => {
+  const phone = await open(LivePage.open, site.url, { viewport: Phone });
+  await phone.page.evaluate(() => window.scrollTo(0, 40));
+  await phone.locate();
+  await phone.touchStart(75, 75);
+  for (const [x, y] of [[75, 200], [75, 290], [200, 20]]) await phone.touchMove(x, y);
+  await phone.touchEnd();
+  assert.equal(await phone.page.evaluate(() => window.scrollY), 40);
+  assert.equal(await phone.waitForModelPicture(), '');
 });
 
 test('on a phone a long press is the right button: on the square only, and a drag goes on', async () => {
@@ -62,7 +74,7 @@ test('on a phone a long press is the right button: on the square only, and a dra
   }
   assertScenario(phone.model.diamond, true, 'the square became the diamond');
 
-  assert.deepEqual([phone.errors, phone.warnings], [[], []]);
+  assert.deepEqual(await phone.messages(), [[], []]);
 
   // On a fresh square, the press that turns it drags the diamond until the finger lifts.
   const fresh = await open(LivePage.open, site.url, { viewport: Phone });
@@ -70,12 +82,14 @@ test('on a phone a long press is the right button: on the square only, and a dra
   await fresh.rest();
   for (const [x, y] of [[100, 90], [180, 150]]) await fresh.touchMove(x, y);
   await fresh.touchEnd();
-  assertScenario([fresh.model.left, fresh.model.top, fresh.model.diamond], [160, 140, true],
-    'the diamond followed the finger');
+  // Within the pixel that the canvas's scaling rounds a touch to.
+  const [left, top, diamond] = [fresh.model.left, fresh.model.top, fresh.model.diamond];
+  assertScenario([Math.abs(left - 160) <= 1, Math.abs(top - 140) <= 1, diamond], [true, true, true],
+    `the diamond followed the finger to (${left}, ${top})`);
   assert.equal(await fresh.waitForModelPicture(), '');
 });
 
-test('a screen reader finds the heading, the main landmark and the picture with its help', async () => {
+test('a screen reader finds the heading, the main landmark and the picture with its help', { skip: lacking('accessibility') }, async () => {
   const page = (await open(LivePage.open)).page;
   const nodes = [];
   const walk = (node) => {
@@ -96,25 +110,26 @@ test('a screen reader finds the heading, the main landmark and the picture with 
 test('a browser that cannot run the program gets a message in its place, and no error', async (t) => {
   // A policy of the server's own that leaves WebAssembly out, as a strict site's would.
   const strict = await serve(site.folder, { 'Content-Security-Policy': "script-src * 'unsafe-inline'" });
-  const noWebGL = await launchBrowser(['--disable-webgl']);
+  const noWebGL = await launchBrowser({ webgl: false });
+  const noJavaScript = await launchBrowser({ javaScript: false });
   t.after(async () => {
     strict.close();
     await noWebGL.close();
+    await noJavaScript.close();
   });
   // [what the browser lacks, how the page is opened, what the message speaks of, what the
   // browser itself logs of its own refusal]
   const cases = [
-    ['JavaScript', () => LivePage.load(site.browser, site.url, { javaScript: false }), /JavaScript/, []],
+    ['JavaScript', () => LivePage.load(noJavaScript, site.url), /JavaScript/, []],
     ['WebGL', () => LivePage.load(noWebGL, site.url), /WebGL/, []],
     ['WebAssembly', () => LivePage.load(site.browser, `http://127.0.0.1:${strict.address().port}/`),
-      /WebAssembly/, [/Content Security Policy/]],
+      /WebAssembly/, [/Content[- ]Security[- ]Policy/]],
   ];
   for (const [lacking, load, message, refusals] of cases) {
     const live = await load();
     opened.push(live);
-    await live.page.waitForFunction(
-      () => [...document.querySelectorAll('.notice')].some((notice) => notice.checkVisibility()),
-      { timeout: Timeout });
+    await live.waitFor(
+      () => [...document.querySelectorAll('.notice')].some((notice) => notice.checkVisibility()));
     const shown = await live.page.evaluate(() => ({
       notice: [...document.querySelectorAll('.notice')].filter((notice) => notice.checkVisibility())
         .map((notice) => notice.textContent).join(' '),
@@ -123,7 +138,8 @@ test('a browser that cannot run the program gets a message in its place, and no 
     }));
     assert.match(shown.notice, message, lacking);
     assert.deepEqual([shown.canvas, shown.help], [false, false], `${lacking}: picture and help hidden`);
-    const unexplained = live.errors.filter((error) => !refusals.some((refusal) => refusal.test(error)));
+    const [errors] = await live.messages();
+    const unexplained = errors.filter((error) => !refusals.some((refusal) => refusal.test(error)));
     assert.deepEqual(unexplained, [], lacking);
   }
 });
@@ -151,13 +167,13 @@ test('when the browser resets the graphics the page says so, then shows the scen
     return shown.checkVisibility() ? [shown.textContent, !!shown.querySelector('button')] : null;
   });
   await context('loseContext');
-  await app.page.waitForFunction(() => document.getElementById('notice').checkVisibility());
+  await app.waitFor(() => document.getElementById('notice').checkVisibility());
   const [text, reload] = await notice();
   assert.match(text, /reset the graphics/);
   assert.ok(reload, 'a reload is offered');
 
   await context('restoreContext');
-  await app.page.waitForFunction(() => document.getElementById('canvas').checkVisibility());
+  await app.waitFor(() => document.getElementById('canvas').checkVisibility());
   assert.equal(await notice(), null);
   assert.equal(await app.waitForModelPicture(), '', 'restored: the blue diamond where it was');
   await app.moveTo(150, 150);
@@ -166,7 +182,7 @@ test('when the browser resets the graphics the page says so, then shows the scen
   await app.release('left');
   await app.typeKey('r');
   assert.equal(await app.waitForModelPicture(), '', 'and input goes on as before');
-  assert.deepEqual(app.errors, []);
+  assert.deepEqual((await app.messages())[0], []);
 
   // A context given back in which nothing can be made: the page says so and offers a reload.
   await context('loseContext');
@@ -174,7 +190,7 @@ test('when the browser resets the graphics the page says so, then shows the scen
     WebGLRenderingContext.prototype.createBuffer = () => { throw new Error('no buffers'); };
   });
   await context('restoreContext');
-  await app.page.waitForFunction(() => {
+  await app.waitFor(() => {
     const shown = document.getElementById('notice');
     return shown.checkVisibility() && /could not be drawn again/.test(shown.textContent);
   });
@@ -182,14 +198,9 @@ test('when the browser resets the graphics the page says so, then shows the scen
 });
 
 test('the page ships a strict content security policy and breaks none of it', async () => {
-  const watch = (page) => page.evaluateOnNewDocument(() => {
-    window.violations = [];
-    document.addEventListener('securitypolicyviolation',
-      (event) => window.violations.push(`${event.effectiveDirective} ${event.blockedURI}`));
-  });
   // Served, and opened from disk.
   for (const url of [site.url, site.fileUrl]) {
-    const app = await open(LivePage.open, url, { beforeLoad: watch });
+    const app = await open(LivePage.open, url);
     const policy = await app.page.$eval('meta[http-equiv="Content-Security-Policy"]', (meta) => meta.content);
     const directives = Object.fromEntries(policy.split(';')
       .map((directive) => directive.trim().split(/\s+/)).map(([name, ...values]) => [name, values]));
@@ -206,6 +217,6 @@ test('the page ships a strict content security policy and breaks none of it', as
     await app.release('left');
     await app.typeKey('b');
     assert.equal(await app.waitForModelPicture(), '', url);
-    assert.deepEqual([await app.page.evaluate(() => window.violations), app.errors], [[], []], url);
+    assert.deepEqual([await app.violations(), (await app.messages())[0]], [[], []], url);
   }
 });

@@ -1,0 +1,234 @@
+// WebKitGTK through its WebKitWebDriver, which drives the MiniBrowser: W3C WebDriver spoken over
+// Node's own fetch, behind the part of puppeteer's Browser and Page that the page driver uses,
+// so that the tests are the same in every engine. Each page is a session (a browser window) of
+// its own. What W3C WebDriver has no way to do is in engines.ini's entry: the page driver
+// stands in for what it can (touches made in the page, the console caught by a script the
+// page is given first) and the tests skip the rest, saying why.
+import { spawn } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import net from 'node:net';
+import path from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { PNG } from 'pngjs';
+import { Timeout } from './timing.mjs';
+
+// The MiniBrowser of Debian's libwebkit2gtk-4.1-0, which the driver starts for each session.
+const MiniBrowsers = ['/usr/lib/x86_64-linux-gnu', '/usr/lib/aarch64-linux-gnu',
+  '/usr/lib/arm-linux-gnueabihf', '/usr/lib/riscv64-linux-gnu']
+  .map((folder) => path.join(folder, 'webkit2gtk-4.1', 'MiniBrowser'));
+export const miniBrowser = MiniBrowsers.find((file) => existsSync(file)) ?? MiniBrowsers[0];
+
+// WebDriver's codes for the keys that type no character.
+const Keys = {
+  Tab: '\uE004', Enter: '\uE007', Shift: '\uE008', Control: '\uE009', Alt: '\uE00A',
+  Escape: '\uE00C', ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014',
+  ArrowDown: '\uE015', F1: '\uE031',
+};
+const Buttons = { left: 0, middle: 1, right: 2 };
+const ElementKey = 'element-6066-11e4-a52f-4d52b488f34a';
+
+const freePort = () => new Promise((resolve, reject) => {
+  const probe = net.createServer();
+  probe.once('error', reject);
+  probe.listen(0, '127.0.0.1', () => {
+    const { port } = probe.address();
+    probe.close(() => resolve(port));
+  });
+});
+
+// WebKitWebDriver drives one session at a time: each page has a driver of its own, on a
+// free port, which goes when the page does.
+export async function launchWebKit({ program, display, ratio, args }) {
+  const browser = {
+    ratio,
+    pages: new Set(),
+    version: async () => 'MiniBrowser (WebKitGTK)',
+    async newPage() {
+      const driver = await startDriver({ program, display, ratio });
+      let page;
+      try {
+        page = await WebDriverPage.open(driver.base, args);
+      } catch (error) {
+        await driver.stop();
+        throw error;
+      }
+      browser.pages.add(page);
+      page.closed = async () => {
+        browser.pages.delete(page);
+        await driver.stop();
+      };
+      return page;
+    },
+    async close() {
+      for (const page of [...browser.pages]) await page.close();
+    },
+  };
+  return browser;
+}
+
+async function startDriver({ program, display, ratio }) {
+  const port = await freePort();
+  const driver = spawn(program, [`--port=${port}`, '--host=127.0.0.1'], {
+    stdio: ['ignore', 'ignore', 'pipe'],
+    env: { ...process.env, DISPLAY: display, GDK_SCALE: String(ratio), GDK_BACKEND: 'x11' },
+  });
+  let said = '';
+  driver.stderr.on('data', (chunk) => { said += chunk; });
+  const base = `http://127.0.0.1:${port}`;
+  const stop = async () => {
+    if (driver.exitCode !== null || driver.signalCode !== null) return;
+    const ended = new Promise((resolve) => driver.once('exit', resolve));
+    driver.kill('SIGTERM');
+    await ended;
+  };
+  const deadline = Date.now() + Timeout;
+  for (;;) {
+    if (driver.exitCode !== null) throw new Error(`WebKitWebDriver ended: ${said}`);
+    try {
+      if ((await fetch(`${base}/status`)).ok) return { base, stop };
+    } catch { /* not listening yet */ }
+    if (Date.now() > deadline) {
+      await stop();
+      throw new Error(`WebKitWebDriver did not answer within ${Timeout} ms: ${said}`);
+    }
+    await sleep(50);
+  }
+}
+
+class WebDriverPage {
+  listeners = { console: [], pageerror: [] };
+
+  static async open(base, args) {
+    const page = new WebDriverPage();
+    page.base = base;
+    const { sessionId } = await page.call('POST', '/session', {
+      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: miniBrowser, args: ['--automation', ...args] } } },
+    });
+    page.session = `/session/${sessionId}`;
+    page.mouse = {
+      move: (x, y) => page.pointer([{ type: 'pointerMove', duration: 0, origin: 'viewport', x: Math.round(x), y: Math.round(y) }]),
+      down: ({ button = 'left' } = {}) => page.pointer([{ type: 'pointerDown', button: Buttons[button] }]),
+      up: ({ button = 'left' } = {}) => page.pointer([{ type: 'pointerUp', button: Buttons[button] }]),
+    };
+    const key = (key) => Keys[key] ?? key;
+    page.keyboard = {
+      down: (name) => page.keys([{ type: 'keyDown', value: key(name) }]),
+      up: (name) => page.keys([{ type: 'keyUp', value: key(name) }]),
+      press: (name) => page.keys([{ type: 'keyDown', value: key(name) }, { type: 'keyUp', value: key(name) }]),
+    };
+    return page;
+  }
+
+  async call(method, route, body) {
+    const response = await fetch(`${this.base}${this.session ?? ''}${route}`, {
+      method,
+      headers: { 'Content-Type': 'application/json' },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const { value } = await response.json();
+    if (!response.ok) throw new Error(`WebDriver ${method} ${route}: ${value?.error}: ${value?.message}`);
+    return value;
+  }
+
+  pointer(actions) {
+    return this.call('POST', '/actions', { actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions }] });
+  }
+
+  keys(actions) {
+    return this.call('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
+  }
+
+  on(event, listener) {
+    this.listeners[event]?.push(listener);
+  }
+
+  // What the page logged since the last look, through the script the page driver gives it
+  // before its own (see capturingScript in live_page.mjs), to the listeners puppeteer would
+  // call.
+  async drainLogs() {
+    const entries = await this.call('POST', '/execute/sync', {
+      script: 'var log = window.__rectLog || []; window.__rectLog = []; return log;', args: [],
+    }).catch(() => []);
+    for (const [type, text] of entries ?? []) {
+      if (type === 'pageerror') {
+        for (const listener of this.listeners.pageerror) listener(new Error(text));
+      } else {
+        for (const listener of this.listeners.console) listener({ type: () => type, text: () => text });
+      }
+    }
+  }
+
+  async setViewport({ width, height }) {
+    const [innerHeight, outerHeight] = await this.evaluate(() => [window.innerHeight, window.outerHeight]);
+    await this.call('POST', '/window/rect', { x: 0, y: 0, width, height: height + outerHeight - innerHeight });
+  }
+
+  async goto(url) {
+    await this.call('POST', '/url', { url });
+  }
+
+  async title() {
+    return this.call('GET', '/title');
+  }
+
+  async evaluate(fn, ...args) {
+    const value = await this.call('POST', '/execute/sync', {
+      script: `return (${fn}).apply(null, arguments);`, args,
+    });
+    await this.drainLogs();
+    return value;
+  }
+
+  async $eval(selector, fn, ...args) {
+    return this.evaluate(`function (selector, ...rest) { return (${fn})(document.querySelector(selector), ...rest); }`,
+      selector, ...args);
+  }
+
+  async waitForFunction(fn, { timeout = Timeout } = {}) {
+    const deadline = Date.now() + timeout;
+    while (!(await this.evaluate(fn))) {
+      if (Date.now() > deadline) throw new Error(`waited ${timeout} ms for ${fn}`);
+      await sleep(20);
+    }
+  }
+
+  async $(selector) {
+    const found = await this.call('POST', '/element', { using: 'css selector', value: selector }).catch(() => null);
+    if (!found) return null;
+    const id = found[ElementKey];
+    return {
+      boundingBox: async () => {
+        const box = await this.evaluate((element) => {
+          if (!element.checkVisibility()) return null;
+          const { x, y, width, height } = element.getBoundingClientRect();
+          return { x, y, width, height };
+        }, found);
+        return box;
+      },
+      screenshot: async () => Buffer.from(await this.call('GET', `/element/${id}/screenshot`), 'base64'),
+    };
+  }
+
+  // The viewport's picture, in device pixels, clipped to `clip` (CSS pixels of the viewport).
+  async screenshot({ clip, path: file } = {}) {
+    let shot = Buffer.from(await this.call('GET', '/screenshot'), 'base64');
+    if (clip) {
+      const [scrollX, scrollY, ratio] = await this.evaluate(() => [window.scrollX, window.scrollY, window.devicePixelRatio]);
+      const whole = PNG.sync.read(shot);
+      const [left, top] = [Math.round((clip.x - scrollX) * ratio), Math.round((clip.y - scrollY) * ratio)];
+      const [width, height] = [Math.round(clip.width * ratio), Math.round(clip.height * ratio)];
+      const part = new PNG({ width, height });
+      PNG.bitblt(whole, part, left, top, Math.min(width, whole.width - left), Math.min(height, whole.height - top), 0, 0);
+      shot = PNG.sync.write(part);
+    }
+    if (file) (await import('node:fs')).writeFileSync(file, shot);
+    return shot;
+  }
+
+  async close() {
+    if (!this.session) return;
+    await this.call('DELETE', '').catch(() => {});
+    this.session = undefined;
+    await this.closed?.();
+  }
+}

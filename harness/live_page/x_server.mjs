@@ -1,0 +1,38 @@
+// An Xvfb of the page driver's own, for an engine that draws WebGL only on an X server: on a
+// free display that the server picks itself (-displayfd), owned by this object, and stopped
+// by its pid.
+import { spawn } from 'node:child_process';
+import { Timeout } from './timing.mjs';
+
+export class XServer {
+  static async start() {
+    const server = new XServer();
+    server.process = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+      { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
+    let said = '';
+    server.process.stderr.on('data', (chunk) => { said += chunk; });
+    server.display = await new Promise((resolve, reject) => {
+      let number = '';
+      const timer = setTimeout(() => reject(new Error(`Xvfb gave no display within ${Timeout} ms: ${said}`)), Timeout);
+      server.process.stdio[3].on('data', (chunk) => {
+        number += chunk;
+        if (number.includes('\n')) {
+          clearTimeout(timer);
+          resolve(`:${number.trim()}`);
+        }
+      });
+      server.process.on('exit', (code, signal) => {
+        clearTimeout(timer);
+        reject(new Error(`Xvfb ended (${signal ?? code}) before it gave a display: ${said}`));
+      });
+    });
+    return server;
+  }
+
+  async stop() {
+    if (this.process.exitCode !== null || this.process.signalCode !== null) return;
+    const ended = new Promise((resolve) => this.process.once('exit', resolve));
+    this.process.kill('SIGTERM');
+    await ended;
+  }
+}
