@@ -76,8 +76,10 @@ ensure_web_build() {
 
 # The browser tests and the page's figures: Chromium, and the page driver's npm packages.
 ensure_web_tests() {
+    local packages
     ensure_node
-    ensure_packages "${WebTestPackages[@]}"
+    mapfile -t packages < <(printf '%s\n' "${WebTestPackages[@]}" | available_packages)
+    ensure_packages "${packages[@]}"
     ensure_npm_packages "$tools_folder/../harness/live_page"
 }
 

@@ -7,6 +7,9 @@
 # own default is named, not a number.
 #   test_packages   prints every package ./test.sh installs, one a line: the one list that
 #                   ./test.sh, its installs in a system's root and the tester roots take
+#   available_packages
+#                   the packages of the list it reads, one a line, as the release builds them
+#                   for the architecture
 
 # The program alone (the release preset), and dpkg-parsechangelog (dpkg-dev), which reads the
 # changelog when CMake configures the install's files.
@@ -67,26 +70,33 @@ BuildCachePackages=(ccache)
 ScreenshotPackages=(imagemagick)
 
 # What the release does not build for the architecture, or builds under another name, is
-# harness/architectures.ini's: test_packages leaves out or renames those, for this machine's
-# release and architecture, or PACKAGES_RELEASE's and PACKAGES_ARCHITECTURE's.
-test_packages() {
+# harness/architectures.ini's: available_packages takes a list, one a line, and leaves out or
+# renames those, for this machine's release and architecture, or PACKAGES_RELEASE's and
+# PACKAGES_ARCHITECTURE's.
+available_packages() {
     local architecture=${PACKAGES_ARCHITECTURE:-$machine_architecture} release not_built named
     release=${PACKAGES_RELEASE:-$(. /etc/os-release && echo "${VERSION_CODENAME:-}")}
     not_built=$(table_field "$tools_folder/../harness/architectures.ini" "$architecture" not-built)
     named=$(table_field "$tools_folder/../harness/architectures.ini" "$architecture" named)
+    awk -v release="$release" -v not_built="$not_built" -v named="$named" '
+        function of_release(word, part) {
+            return split(word, part, ":") == 2 && part[1] == release
+        }
+        BEGIN {
+            n = split(not_built, words, " ")
+            for (i = 1; i <= n; ++i) if (of_release(words[i], part)) left[part[2]] = 1
+            n = split(named, words, " ")
+            for (i = 1; i <= n; ++i)
+                if (of_release(words[i], part) && split(part[2], pair, "=") == 2) other[pair[1]] = pair[2]
+        }
+        $0 in left { next }
+        $0 in other { print other[$0]; next }
+        { print }'
+}
+
+test_packages() {
     printf '%s\n' "${HarnessPackages[@]}" "${DesktopPackages[@]}" "${WindowsBuildPackages[@]}" \
         "${WebTestPackages[@]}" "${DebCheckPackages[@]}" "${AnalysisPackages[@]}" \
         "${SystemsPackages[@]}" "${BuildCachePackages[@]}" "${NodePackages[@]}" |
-        awk -v release="$release" -v not_built="$not_built" -v named="$named" '
-            BEGIN {
-                n = split(not_built, words, " ")
-                for (i = 1; i <= n; ++i) if (split(words[i], part, ":") == 2 && part[1] == release) left[part[2]] = 1
-                n = split(named, words, " ")
-                for (i = 1; i <= n; ++i)
-                    if (split(words[i], part, ":") == 2 && part[1] == release && split(part[2], pair, "=") == 2)
-                        other[pair[1]] = pair[2]
-            }
-            $0 in left { next }
-            $0 in other { print other[$0]; next }
-            { print }' | sort -u
+        available_packages | sort -u
 }

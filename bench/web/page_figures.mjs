@@ -1,28 +1,36 @@
 // The web page's figures beside a floor's: the built page and a hand-written WebGL page that
-// draws the same first frame (floor.html), loaded by turns in one headless Chromium.
+// draws the same first frame (floor.html), loaded by turns in one browser, in each engine of
+// harness/live_page/engines.ini and at device pixel ratios 1 and 2, the floor at the same
+// ratio as the page.
 //   node page_figures.mjs SITE_FOLDER
-// Prints, each with its ratio to the floor: navigation to the first correct frame, a key to
-// its new colour, and the bytes of script a visitor downloads, raw and gzipped; then the
-// page's performance score from Lighthouse on its mobile preset.
-import { readFileSync } from 'node:fs';
+// Prints, each with its ratio to the floor: for each engine and ratio, navigation to the first
+// correct frame and a key to its new colour; the bytes of script a visitor downloads, raw and
+// gzipped; then the page's performance score from Lighthouse on its mobile preset, in Chromium.
+import { execFileSync } from 'node:child_process';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 // The page driver the page tests use too, with its packages: one lockfile pins them.
 import { lighthouse } from '../../harness/live_page/lighthouse.mjs';
+import { Engines } from '../../harness/live_page/engines.mjs';
 import { launchBrowser, serve } from '../../harness/live_page/live_page.mjs';
 
 const Loads = Number(process.env.RECT_WEB_LOADS ?? 10);
-const Keys = 20;
+const Keys = 10;
+const Ratios = [1, 2];
 if (process.argv.length !== 3) throw new Error('usage: node page_figures.mjs SITE_FOLDER');
 const site = path.resolve(process.argv[2]);
 const floorFolder = path.dirname(fileURLToPath(import.meta.url));
 
 // Watches the canvas from the page's start: every animation frame, reads a pixel inside the
-// square and one outside, as the page has drawn them so far, and notes when they first show
-// the colours asked for.
+// square and one outside, where the buffer's ratio to the scene puts them, as the page has
+// drawn them so far, and notes when they first show the colours asked for.
 // The drawing buffer is kept (preserveDrawingBuffer) in both pages alike, so that it can be
-// read after the browser has shown it.
+// read after the browser has shown it. Both pages are given it as their first script (not
+// every engine's automation can give a page a script before its own), before the page's
+// policy, which would refuse it.
 function probe() {
   const made = HTMLCanvasElement.prototype.getContext;
   HTMLCanvasElement.prototype.getContext = function (type, attributes) {
@@ -32,7 +40,9 @@ function probe() {
   };
   const pixel = (gl, x, y) => {
     const rgba = new Uint8Array(4);
-    gl.readPixels(x, 300 - 1 - y, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, rgba);
+    const scale = gl.drawingBufferWidth / 400;
+    gl.readPixels(Math.floor(x * scale), gl.drawingBufferHeight - 1 - Math.floor(y * scale), 1, 1,
+      gl.RGBA, gl.UNSIGNED_BYTE, rgba);
     return [rgba[0], rgba[1], rgba[2]].join();
   };
   window.probe = { wanted: '255,0,0', seen: null, keyAt: null };
@@ -48,13 +58,28 @@ function probe() {
   window.addEventListener('keydown', () => { window.probe.keyAt = performance.now(); }, true);
 }
 
+// A copy of FOLDER whose page FILE runs the probe first.
+function probed(folder, file) {
+  const copy = mkdtempSync(path.join(tmpdir(), 'rect-bench-'));
+  cpSync(folder, copy, { recursive: true });
+  const page = path.join(copy, file);
+  writeFileSync(page, readFileSync(page, 'utf8').replace('<head>', `<head><script>(${probe})();</script>`));
+  return copy;
+}
+
+const until = async (page, condition, timeout) => {
+  const deadline = Date.now() + timeout;
+  while (!(await page.evaluate(condition))) {
+    if (Date.now() > deadline) throw new Error(`waited ${timeout} ms for ${condition}`);
+  }
+};
+
 async function session(browser, url) {
   const page = await browser.newPage();
-  await page.setCacheEnabled(false);
-  await page.setViewport({ width: 800, height: 600 });
-  await page.evaluateOnNewDocument(probe);
+  await page.setCacheEnabled?.(false);
+  await page.setViewport({ width: 800, height: 600, deviceScaleFactor: browser.ratio });
   await page.goto(url);
-  await page.waitForFunction(() => window.probe.seen !== null, { timeout: 30000 });
+  await until(page, () => window.probe.seen !== null, 30000);
   const firstFrame = await page.evaluate(() => window.probe.seen);
   const keys = [];
   for (let i = 0; i < Keys; ++i) {
@@ -62,11 +87,30 @@ async function session(browser, url) {
     await page.evaluate((wanted) => Object.assign(window.probe, { wanted, seen: null }),
       key === 'g' ? '0,255,0' : '255,0,0');
     await page.keyboard.press(key);
-    await page.waitForFunction(() => window.probe.seen !== null, { timeout: 5000 });
+    await until(page, () => window.probe.seen !== null, 5000);
     keys.push(await page.evaluate(() => window.probe.seen - window.probe.keyAt));
   }
   await page.close();
   return { firstFrame, keys };
+}
+
+// One engine at one ratio: a load of each first, not counted (the browser's first page pays
+// for starting its GPU process), then by turns, each first as often as the other.
+async function measure(urls, figures) {
+  const browser = await launchBrowser({ ratio: figures.ratio });
+  try {
+    await session(browser, urls.page);
+    await session(browser, urls.floor);
+    for (let load = 0; load < Loads; ++load) {
+      for (const which of load % 2 ? ['floor', 'page'] : ['page', 'floor']) {
+        const { firstFrame, keys } = await session(browser, urls[which]);
+        figures[which].firstFrame.push(firstFrame);
+        figures[which].keys.push(...keys);
+      }
+    }
+  } finally {
+    await browser.close();
+  }
 }
 
 async function performanceScore(browser, url) {
@@ -92,45 +136,56 @@ const median = (values) => {
 const summary = (values, digits) =>
   `${median(values).toFixed(digits)} (${Math.min(...values).toFixed(digits)}-${Math.max(...values).toFixed(digits)})`;
 
-const [pageServer, floorServer] = await Promise.all([serve(site), serve(floorFolder)]);
+// Each engine is started in a process of its own (the driver takes its engine from
+// RECT_WEB_ENGINE when it loads): this one, run with RECT_WEB_BENCH_ENGINE, measures one and
+// prints its figures as JSON.
+const only = process.env.RECT_WEB_BENCH_ENGINE;
+const copies = { page: probed(site, 'index.html'), floor: probed(floorFolder, 'floor.html') };
+const [pageServer, floorServer] = await Promise.all([serve(copies.page), serve(copies.floor)]);
 const urls = { page: `http://127.0.0.1:${pageServer.address().port}/`,
   floor: `http://127.0.0.1:${floorServer.address().port}/floor.html` };
-const browser = await launchBrowser();
-const figures = { page: { firstFrame: [], keys: [] }, floor: { firstFrame: [], keys: [] } };
 try {
-  // One load of each first, not counted: the browser's first page pays for starting its GPU
-  // process. Then by turns, each first as often as the other.
-  await session(browser, urls.page);
-  await session(browser, urls.floor);
-  for (let load = 0; load < Loads; ++load) {
-    for (const which of load % 2 ? ['floor', 'page'] : ['page', 'floor']) {
-      const { firstFrame, keys } = await session(browser, urls[which]);
-      figures[which].firstFrame.push(firstFrame);
-      figures[which].keys.push(...keys);
+  if (only) {
+    const results = [];
+    for (const ratio of Ratios) {
+      const figures = { ratio, page: { firstFrame: [], keys: [] }, floor: { firstFrame: [], keys: [] } };
+      await measure(urls, figures);
+      results.push(figures);
+    }
+    console.log(JSON.stringify(results));
+  } else {
+    const line = (name, page, floor, ratio) =>
+      console.log(`${name.padEnd(60)} ${page.padEnd(22)} ${floor.padEnd(22)} ${ratio}`);
+    line('web figure: median (min-max)', 'page', 'floor', 'page/floor');
+    for (const engine of Engines) {
+      const output = execFileSync(process.execPath, [fileURLToPath(import.meta.url), site],
+        { env: { ...process.env, RECT_WEB_ENGINE: engine.name, RECT_WEB_BENCH_ENGINE: engine.name }, encoding: 'utf8' });
+      for (const figures of JSON.parse(output.trim().split('\n').at(-1))) {
+        const rows = [
+          [`${engine.name} at ${figures.ratio}: first correct frame, ms (${Loads} loads)`, (w) => figures[w].firstFrame],
+          [`${engine.name} at ${figures.ratio}: key to new colour, ms (${Loads * Keys} keys)`, (w) => figures[w].keys],
+        ];
+        for (const [name, values] of rows) {
+          line(name, summary(values('page'), 1), summary(values('floor'), 1),
+            (median(values('page')) / median(values('floor'))).toFixed(3));
+        }
+      }
+    }
+    const bytes = { page: scriptBytes(site, 'index.html'), floor: scriptBytes(floorFolder, 'floor.html') };
+    for (const kind of ['raw', 'gzipped']) {
+      line(`script, bytes ${kind}`, String(bytes.page[kind]), String(bytes.floor[kind]),
+        (bytes.page[kind] / bytes.floor[kind]).toFixed(1));
+    }
+    // The floor has no text, so Lighthouse finds no largest contentful paint to score it by.
+    const browser = await launchBrowser();
+    try {
+      line('Lighthouse performance score, mobile (chromium)', String(await performanceScore(browser, urls.page)), '-', '-');
+    } finally {
+      await browser.close();
     }
   }
-  // The floor has no text, so Lighthouse finds no largest contentful paint to score it by.
-  const score = await performanceScore(browser, urls.page);
-  const bytes = { page: scriptBytes(site, 'index.html'), floor: scriptBytes(floorFolder, 'floor.html') };
-
-  const rows = [
-    [`navigation to first correct frame, ms (${Loads} loads)`, (w) => figures[w].firstFrame, 1],
-    [`key to new colour, ms (${Loads * Keys} keys)`, (w) => figures[w].keys, 1],
-  ];
-  const line = (name, page, floor, ratio) =>
-    console.log(`${name.padEnd(52)} ${page.padEnd(22)} ${floor.padEnd(22)} ${ratio}`);
-  line('web figure: median (min-max)', 'page', 'floor', 'page/floor');
-  for (const [name, values, digits] of rows) {
-    line(name, summary(values('page'), digits), summary(values('floor'), digits),
-      (median(values('page')) / median(values('floor'))).toFixed(3));
-  }
-  for (const kind of ['raw', 'gzipped']) {
-    line(`script, bytes ${kind}`, String(bytes.page[kind]), String(bytes.floor[kind]),
-      (bytes.page[kind] / bytes.floor[kind]).toFixed(1));
-  }
-  line('Lighthouse performance score, mobile', String(score), '-', '-');
 } finally {
-  await browser.close();
   pageServer.close();
   floorServer.close();
+  for (const copy of Object.values(copies)) rmSync(copy, { recursive: true, force: true });
 }

@@ -23,7 +23,8 @@
 #   step.sh NAME lists                 ./test.sh's package lists resolve there: apt simulates
 #                                      their install, from the release's own archive, on
 #                                      the root's own package lists and installed packages
-#   step.sh COPY page TEST-FILES...    the page built there, in this machine's Chromium
+#   step.sh COPY page TEST-FILES...    the page built there, in this machine's engine that
+#                                      RECT_WEB_ENGINE names (Chromium by default)
 # COPY is the copy a step runs in: NAME, NAME.run, NAME.test or NAME.unit (see
 # tools/roots.sh).
 # Each reports skipped (exit 77) where no root can be made or entered here, saying why.
