@@ -5,25 +5,26 @@
 // viewport covers the whole buffer, and the pointer's position is given in the window's own
 // pixels (400 by 300), so the program's fixed projection shows the same scene, sharp, and a
 // press picks the point of the scene under it. The program sets no viewport of its own.
-LibraryManager.library.$Browser.calculateMouseEventInBuffer =
-  LibraryManager.library.$Browser.calculateMouseEvent;
-LibraryManager.library.$Browser.calculateMouseEvent = function(event) {
-  var lastX = Browser.mouseX;
-  var lastY = Browser.mouseY;
-  Browser.calculateMouseEventInBuffer(event);
-  var canvas = Module['canvas'];
-  Browser.mouseX *= GLUT.initWindowWidth / canvas.width;
-  Browser.mouseY *= GLUT.initWindowHeight / canvas.height;
-  Browser.mouseMovementX = Browser.mouseX - lastX;
-  Browser.mouseMovementY = Browser.mouseY - lastY;
-};
 mergeInto(LibraryManager.library, {
   glutInitWindowSize_glut: LibraryManager.library.glutInitWindowSize,
   glutInitWindowSize_glut__deps: LibraryManager.library.glutInitWindowSize__deps,
-  glutInitWindowSize__deps: ['glutInitWindowSize_glut', '$GLUT', 'glutPostRedisplay'],
+  glutInitWindowSize__deps: ['glutInitWindowSize_glut', '$GLUT', '$Browser', 'glutPostRedisplay'],
   glutInitWindowSize: function(width, height) {
     _glutInitWindowSize_glut(width, height);
     var canvas = Module['canvas'];
+    // Every handler of GLUT's reads the pointer through this: wrapped here, as the program
+    // starts, since Emscripten's versions write the function in forms that cannot be copied
+    // into a library of their own.
+    var inBuffer = Browser.calculateMouseEvent;
+    Browser.calculateMouseEvent = function(event) {
+      var lastX = Browser.mouseX;
+      var lastY = Browser.mouseY;
+      inBuffer.call(Browser, event);
+      Browser.mouseX *= GLUT.initWindowWidth / canvas.width;
+      Browser.mouseY *= GLUT.initWindowHeight / canvas.height;
+      Browser.mouseMovementX = Browser.mouseX - lastX;
+      Browser.mouseMovementY = Browser.mouseY - lastY;
+    };
     // The buffer made that many device pixels, and the viewport with it.
     function resize(deviceWidth, deviceHeight) {
       deviceWidth = Math.max(1, Math.round(deviceWidth));
