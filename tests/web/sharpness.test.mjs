@@ -3,7 +3,7 @@
 // for each of the screen's under it, so the shape's edges are as sharp as at one, and every
 // press and touch still lands on the scene point under it.
 import assert from 'node:assert/strict';
-import { test } from 'node:test';
+import { after, test } from 'node:test';
 import {
   LivePage, Phone, lacking, launchBrowser, serve, siteFor,
 } from '../../harness/live_page/live_page.mjs';
@@ -12,7 +12,7 @@ import { Canvas, Size } from '../../harness/live_page/scene_model.mjs';
 const site = siteFor(process.env.RECT_WEB_SITE);
 const server = await serve(site.folder);
 const url = `http://127.0.0.1:${server.address().port}/`;
-test.after(() => {
+after(() => {
   server.close();
   site.remove();
 });
