@@ -5,7 +5,7 @@
 // stands in for what it can (touches made in the page, the console caught by a script the
 // page is given first) and the tests skip the rest, saying why.
 import { spawn } from 'node:child_process';
-import { existsSync } from 'node:fs';
+import { existsSync, writeFileSync } from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -42,7 +42,6 @@ export async function launchWebKit({ program, display, ratio, args }) {
   const browser = {
     ratio,
     pages: new Set(),
-    version: async () => 'MiniBrowser (WebKitGTK)',
     async newPage() {
       const driver = await startDriver({ program, display, ratio });
       let page;
@@ -184,14 +183,6 @@ class WebDriverPage {
       selector, ...args);
   }
 
-  async waitForFunction(fn, { timeout = Timeout } = {}) {
-    const deadline = Date.now() + timeout;
-    while (!(await this.evaluate(fn))) {
-      if (Date.now() > deadline) throw new Error(`waited ${timeout} ms for ${fn}`);
-      await sleep(20);
-    }
-  }
-
   async $(selector) {
     const found = await this.call('POST', '/element', { using: 'css selector', value: selector }).catch(() => null);
     if (!found) return null;
@@ -221,7 +212,7 @@ class WebDriverPage {
       PNG.bitblt(whole, part, left, top, Math.min(width, whole.width - left), Math.min(height, whole.height - top), 0, 0);
       shot = PNG.sync.write(part);
     }
-    if (file) (await import('node:fs')).writeFileSync(file, shot);
+    if (file) writeFileSync(file, shot);
     return shot;
   }
 
