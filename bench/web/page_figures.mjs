@@ -7,15 +7,16 @@
 // correct frame and a key to its new colour; the bytes of script a visitor downloads, raw and
 // gzipped; then the page's performance score from Lighthouse on its mobile preset, in Chromium.
 import { execFileSync } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 // The page driver the page tests use too, with its packages: one lockfile pins them.
 import { lighthouse } from '../../harness/live_page/lighthouse.mjs';
 import { Engines } from '../../harness/live_page/engines.mjs';
-import { launchBrowser, serve } from '../../harness/live_page/live_page.mjs';
+import {
+  copyWithFirstScript, launchBrowser, pollUntil, serve,
+} from '../../harness/live_page/live_page.mjs';
 
 const Loads = Number(process.env.RECT_WEB_LOADS ?? 10);
 const Keys = 10;
@@ -58,28 +59,12 @@ function probe() {
   window.addEventListener('keydown', () => { window.probe.keyAt = performance.now(); }, true);
 }
 
-// A copy of FOLDER whose page FILE runs the probe first.
-function probed(folder, file) {
-  const copy = mkdtempSync(path.join(tmpdir(), 'rect-bench-'));
-  cpSync(folder, copy, { recursive: true });
-  const page = path.join(copy, file);
-  writeFileSync(page, readFileSync(page, 'utf8').replace('<head>', `<head><script>(${probe})();</script>`));
-  return copy;
-}
-
-const until = async (page, condition, timeout) => {
-  const deadline = Date.now() + timeout;
-  while (!(await page.evaluate(condition))) {
-    if (Date.now() > deadline) throw new Error(`waited ${timeout} ms for ${condition}`);
-  }
-};
-
 async function session(browser, url) {
   const page = await browser.newPage();
   await page.setCacheEnabled?.(false);
   await page.setViewport({ width: 800, height: 600, deviceScaleFactor: browser.ratio });
   await page.goto(url);
-  await until(page, () => window.probe.seen !== null, 30000);
+  await pollUntil(page, () => window.probe.seen !== null, 30000);
   const firstFrame = await page.evaluate(() => window.probe.seen);
   const keys = [];
   for (let i = 0; i < Keys; ++i) {
@@ -87,7 +72,7 @@ async function session(browser, url) {
     await page.evaluate((wanted) => Object.assign(window.probe, { wanted, seen: null }),
       key === 'g' ? '0,255,0' : '255,0,0');
     await page.keyboard.press(key);
-    await until(page, () => window.probe.seen !== null, 5000);
+    await pollUntil(page, () => window.probe.seen !== null, 5000);
     keys.push(await page.evaluate(() => window.probe.seen - window.probe.keyAt));
   }
   await page.close();
@@ -140,8 +125,9 @@ const summary = (values, digits) =>
 // RECT_WEB_ENGINE when it loads): this one, run with RECT_WEB_BENCH_ENGINE, measures one and
 // prints its figures as JSON.
 const only = process.env.RECT_WEB_BENCH_ENGINE;
-const copies = { page: probed(site, 'index.html'), floor: probed(floorFolder, 'floor.html') };
-const [pageServer, floorServer] = await Promise.all([serve(copies.page), serve(copies.floor)]);
+const copies = { page: copyWithFirstScript(site, 'index.html', probe),
+  floor: copyWithFirstScript(floorFolder, 'floor.html', probe) };
+const [pageServer, floorServer] = await Promise.all([serve(copies.page.folder), serve(copies.floor.folder)]);
 const urls = { page: `http://127.0.0.1:${pageServer.address().port}/`,
   floor: `http://127.0.0.1:${floorServer.address().port}/floor.html` };
 try {
@@ -187,5 +173,5 @@ try {
 } finally {
   pageServer.close();
   floorServer.close();
-  for (const copy of Object.values(copies)) rmSync(copy, { recursive: true, force: true });
+  for (const copy of Object.values(copies)) copy.remove();
 }

@@ -16,7 +16,6 @@ const Lacks = {
   tabAway: 'lacks-tab-away',
   chordedButtons: 'lacks-chorded-buttons',
   zoom: 'lacks-zoom',
-  fractionalRatio: 'lacks-fractional-ratio',
 };
 
 function readEngines() {

@@ -70,17 +70,32 @@ function capturingScript() {
   window.addEventListener('unhandledrejection', (event) => window.__rectLog.push(['pageerror', String(event.reason)]));
 }
 
-// The site as the engine is given it: the built folder itself, or for an engine whose
-// automation reports no console, a copy whose page runs capturingScript first, before its
-// policy, which would refuse an inline script.
-export function siteFor(folder) {
-  if (engine.automation !== 'webdriver') return { folder, remove: () => {} };
+// A copy of `folder` whose page `file` runs `script` (a function) first, before its policy,
+// which would refuse an inline script: for what not every engine's automation can give a page
+// before its own.
+export function copyWithFirstScript(folder, file, script) {
   const copy = mkdtempSync(path.join(tmpdir(), 'rect-site-'));
   cpSync(folder, copy, { recursive: true });
-  const page = path.join(copy, 'index.html');
-  const script = `<script>(${capturingScript})();</script>`;
-  writeFileSync(page, readFileSync(page, 'utf8').replace('<head>', `<head>\n  ${script}`));
+  const page = path.join(copy, file);
+  writeFileSync(page, readFileSync(page, 'utf8').replace('<head>', `<head>\n  <script>(${script})();</script>`));
   return { folder: copy, remove: () => rmSync(copy, { recursive: true, force: true }) };
+}
+
+// The site as the engine is given it: the built folder itself, or for an engine whose
+// automation reports no console, a copy whose page runs capturingScript first.
+export function siteFor(folder) {
+  if (engine.automation !== 'webdriver') return { folder, remove: () => {} };
+  return copyWithFirstScript(folder, 'index.html', capturingScript);
+}
+
+// Until `condition` (given `args`) holds in `page`, by looking again and again from here: a
+// wait in the page itself cannot run where its scripts are off.
+export async function pollUntil(page, condition, timeout = Timeout, ...args) {
+  const deadline = Date.now() + timeout;
+  while (!(await page.evaluate(condition, ...args))) {
+    if (Date.now() > deadline) throw new Error(`waited ${timeout} ms for ${condition}`);
+    await sleep(20);
+  }
 }
 
 // Preferences that keep Firefox off the network: no updates, telemetry, safe-browsing lists,
@@ -237,14 +252,9 @@ export class LivePage {
     return [this.errors, this.warnings];
   }
 
-  // Until `condition` holds in the page, by looking again and again from here: a wait in the
-  // page itself cannot run where its scripts are off.
-  async waitFor(condition, timeout = Timeout, ...args) {
-    const deadline = Date.now() + timeout;
-    while (!(await this.page.evaluate(condition, ...args))) {
-      if (Date.now() > deadline) throw new Error(`waited ${timeout} ms for ${condition}`);
-      await sleep(20);
-    }
+  // Until `condition` holds in the page (pollUntil).
+  waitFor(condition, timeout = Timeout, ...args) {
+    return pollUntil(this.page, condition, timeout, ...args);
   }
 
   // The content security policy's violations since the page began.

@@ -11,6 +11,7 @@ import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { PNG } from 'pngjs';
 import { Timeout } from './timing.mjs';
+import { stopProcess } from './x_server.mjs';
 
 // The MiniBrowser of Debian's libwebkit2gtk-4.1-0, which the driver starts for each session.
 const MiniBrowsers = ['/usr/lib/x86_64-linux-gnu', '/usr/lib/aarch64-linux-gnu',
@@ -25,7 +26,6 @@ const Keys = {
   ArrowDown: '\uE015', F1: '\uE031',
 };
 const Buttons = { left: 0, middle: 1, right: 2 };
-const ElementKey = 'element-6066-11e4-a52f-4d52b488f34a';
 
 const freePort = () => new Promise((resolve, reject) => {
   const probe = net.createServer();
@@ -74,12 +74,7 @@ async function startDriver({ program, display, ratio }) {
   let said = '';
   driver.stderr.on('data', (chunk) => { said += chunk; });
   const base = `http://127.0.0.1:${port}`;
-  const stop = async () => {
-    if (driver.exitCode !== null || driver.signalCode !== null) return;
-    const ended = new Promise((resolve) => driver.once('exit', resolve));
-    driver.kill('SIGTERM');
-    await ended;
-  };
+  const stop = () => stopProcess(driver);
   const deadline = Date.now() + Timeout;
   for (;;) {
     if (driver.exitCode !== null) throw new Error(`WebKitWebDriver ended: ${said}`);
@@ -186,17 +181,12 @@ class WebDriverPage {
   async $(selector) {
     const found = await this.call('POST', '/element', { using: 'css selector', value: selector }).catch(() => null);
     if (!found) return null;
-    const id = found[ElementKey];
     return {
-      boundingBox: async () => {
-        const box = await this.evaluate((element) => {
-          if (!element.checkVisibility()) return null;
-          const { x, y, width, height } = element.getBoundingClientRect();
-          return { x, y, width, height };
-        }, found);
-        return box;
-      },
-      screenshot: async () => Buffer.from(await this.call('GET', `/element/${id}/screenshot`), 'base64'),
+      boundingBox: () => this.evaluate((element) => {
+        if (!element.checkVisibility()) return null;
+        const { x, y, width, height } = element.getBoundingClientRect();
+        return { x, y, width, height };
+      }, found),
     };
   }
 

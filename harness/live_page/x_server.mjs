@@ -29,10 +29,15 @@ export class XServer {
     return server;
   }
 
-  async stop() {
-    if (this.process.exitCode !== null || this.process.signalCode !== null) return;
-    const ended = new Promise((resolve) => this.process.once('exit', resolve));
-    this.process.kill('SIGTERM');
-    await ended;
+  stop() {
+    return stopProcess(this.process);
   }
+}
+
+// Ends a child of the driver's own (SIGTERM, by its pid) and waits for it, if it still runs.
+export async function stopProcess(child) {
+  if (child.exitCode !== null || child.signalCode !== null) return;
+  const ended = new Promise((resolve) => child.once('exit', resolve));
+  child.kill('SIGTERM');
+  await ended;
 }

@@ -77,7 +77,8 @@ for (const ratio of ratios) {
     assert.deepEqual(buffer, shown.map((length) => Math.round(length * ratio)), 'a buffer pixel for each of the screen\'s');
     const shot = await app.capture();
     assert.equal(shot.width, buffer[0], 'the picture is in device pixels');
-    assert.ok(blendWidth(shot, app.model) <= 1, `the edges blend over ${blendWidth(shot, app.model)} device pixels`);
+    const blended = blendWidth(shot, app.model);
+    assert.ok(blended <= 1, `the edges blend over ${blended} device pixels`);
     await dragExactly(app);
     assert.ok(blendWidth(await app.capture(), app.model) <= 1, 'sharp where it was dragged to');
     assert.deepEqual(await app.messages(), [[], []]);
@@ -114,7 +115,8 @@ test('zoomed to 1.5 and 2 while open, the buffer follows and a drag picks exactl
     assert.deepEqual(buffer, [Canvas.width * zoom, Canvas.height * zoom], `zoomed to ${zoom}`);
     assert.equal(await app.waitForModelPicture(), '', `zoomed to ${zoom}`);
     const shot = await app.capture();
-    assert.ok(blendWidth(shot, app.model) <= 1, `at ${zoom} the edges blend over ${blendWidth(shot, app.model)} device pixels of ${shot.width}`);
+    const blended = blendWidth(shot, app.model);
+    assert.ok(blended <= 1, `at ${zoom} the edges blend over ${blended} device pixels of ${shot.width}`);
     await app.moveTo(app.model.left + 1, app.model.top + 1);
     await app.press('left');
     await app.glide(app.model.left + 30, app.model.top + 20, 3);
