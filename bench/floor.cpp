@@ -1,14 +1,15 @@
 // The floor the benchmarks measure the program against: the least a GLUT program must do to
 // show the same picture. The same display mode, window, title, clear colour and projection,
-// and the same red 50 by 50 polygon drawn at the same place every frame; "g" turns it green
+// and the same red square (the model's) drawn at the same place every frame; "g" turns it green
 // and "r" red again. It picks nothing and drags nothing, but like the program it redraws
 // after every key, button and motion, so each figure costs the two the same frames.
 #include "glut_api.h"
-#include "program_under_test.h"
+#include "scene_model.h"
 
 namespace {
 
-using live_program::StartUpWindow;
+using scene_model::StartSquare;
+using scene_model::StartUpWindow;
 
 float red = 1.0F;
 float green = 0.0F;
@@ -17,10 +18,10 @@ void draw() {
     glClear(GL_COLOR_BUFFER_BIT);
     glColor3f(red, green, 0.0F);
     glBegin(GL_POLYGON);
-    glVertex2i(50, 50);
-    glVertex2i(100, 50);
-    glVertex2i(100, 100);
-    glVertex2i(50, 100);
+    glVertex2i(StartSquare.left, StartSquare.top);
+    glVertex2i(StartSquare.right(), StartSquare.top);
+    glVertex2i(StartSquare.right(), StartSquare.bottom());
+    glVertex2i(StartSquare.left, StartSquare.bottom());
     glEnd();
     glFlush();
 }

@@ -11,6 +11,7 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "scene/draw_scene.h"
+#include "scene_model.h"
 #include "scene/scene_state.h"
 
 namespace {
@@ -23,15 +24,18 @@ struct Case {
 
 void nothing() {}
 
+constexpr scene_model::Corner Inside = scene_model::StartSquare.at(0.5, 0.5);
+constexpr scene_model::Corner Outside = scene_model::StartSquare.at(3, 3);
+
 void pressInside() {
-    onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 75, 75);
+    onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, Inside.x, Inside.y);
 }
 
 // Back and forth, so the bounds stay small whole numbers however long the run.
 void dragToAndFro() {
-    static int x = 75;
-    x = x == 75 ? 76 : 75;
-    onMouseDrag(x, 75);
+    static int x = Inside.x;
+    x = x == Inside.x ? Inside.x + 1 : Inside.x;
+    onMouseDrag(x, Inside.y);
 }
 
 const Case Cases[] = {
@@ -39,14 +43,14 @@ const Case Cases[] = {
     {"onKey, other key", nothing, [] { onKey('x', 0, 0); }},
     {"onMouseButton, left press inside", nothing, pressInside},
     {"onMouseButton, left press outside", nothing,
-     [] { onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 200, 200); }},
+     [] { onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, Outside.x, Outside.y); }},
     // The tilt happens once; later rounds measure the press on a diamond.
     {"onMouseButton, right press", nothing,
-     [] { onMouseButton(GLUT_RIGHT_BUTTON, GLUT_DOWN, 75, 75); }},
+     [] { onMouseButton(GLUT_RIGHT_BUTTON, GLUT_DOWN, Inside.x, Inside.y); }},
     {"onMouseButton, left release", nothing,
-     [] { onMouseButton(GLUT_LEFT_BUTTON, GLUT_UP, 75, 75); }},
+     [] { onMouseButton(GLUT_LEFT_BUTTON, GLUT_UP, Inside.x, Inside.y); }},
     {"onMouseDrag, dragging", pressInside, dragToAndFro},
-    {"onMouseDrag, not dragging", nothing, [] { onMouseDrag(80, 80); }},
+    {"onMouseDrag, not dragging", nothing, [] { onMouseDrag(Inside.x + 5, Inside.y + 5); }},
     {"drawScene, one frame", nothing, drawScene},
 };
 

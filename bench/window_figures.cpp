@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "desktop.h"
 #include "proc_files.h"
 #include "program_under_test.h"
 #include "scene_picture.h"
@@ -39,6 +40,7 @@ bool showsModel(const xdriver::XClient& client, Window window,
 WindowFigures::WindowFigures(std::string programPath, std::string floorPath)
     : programPath_(std::move(programPath)),
       floorPath_(std::move(floorPath)),
+      server_(live_program::ScreenSize),
       client_(server_.displayName()) {}
 
 const std::string& WindowFigures::pathOf(Subject subject) const {
@@ -108,16 +110,20 @@ SessionFigures WindowFigures::session(Subject subject, int keyPresses, int dragM
     // circle. Every step moves at least a pixel, so every one is an event.
     const xdriver::Geometry at = client_.geometry(window);
     int seen = client_.damageReports();
-    xdriver::fakeMotion(client_, at.x + 75, at.y + 75);
+    const scene_model::Corner grab = scene_model::StartSquare.at(0.5, 0.5);
+    xdriver::fakeMotion(client_, at.x + grab.x, at.y + grab.y);
     xdriver::fakeButton(client_, 1, true);
     client_.waitForDamage(seen, xdriver::DefaultTimeout);
     live_program::SceneModel dragged = model;
-    dragged.button(scene_model::LeftButton, true, 75, 75);
+    dragged.button(scene_model::LeftButton, true, grab.x, grab.y);
+    // Around the window's middle, a third of its height away.
+    const scene_model::Corner middle = scene_model::windowAt(0.5, 0.5);
+    const double radius = live_program::StartUpWindow.height / 3.0;
     constexpr double Pi = 3.14159265358979323846;
     for (int step = 0; step < dragMotions; ++step) {
         const double angle = 2.5 * Pi * step / dragMotions;
-        const int x = 200 + static_cast<int>(std::lround(100.0 * std::cos(angle)));
-        const int y = 150 + static_cast<int>(std::lround(100.0 * std::sin(angle)));
+        const int x = middle.x + static_cast<int>(std::lround(radius * std::cos(angle)));
+        const int y = middle.y + static_cast<int>(std::lround(radius * std::sin(angle)));
         xdriver::fakeMotion(client_, at.x + x, at.y + y);
         dragged.motion(x, y);
     }

@@ -4,15 +4,26 @@
 
 // The canvas the page gives the program: the desktop window's title and size.
 export const Canvas = { title: 'Interactive Rectangle Program', width: 400, height: 300 };
-export const Size = 50;
+// The square the scene starts with, in canvas pixels: its top-left corner and its side.
+export const StartSquare = { left: 50, top: 50, size: 50 };
+export const Size = StartSquare.size;
+// The diamond is inscribed in the square: its corners are the midpoints of the square's sides.
+export const DiamondInset = Size / 2;
+
+// The canvas pixel at fractions (fx, fy) of the square's side from its top-left corner (0 and
+// 1 are its edges), of the square `at` (the one the scene starts with by default).
+export const squareAt = (fx, fy, at = StartSquare) =>
+  [at.left + Math.trunc(fx * Size), at.top + Math.trunc(fy * Size)];
+// The canvas pixel at fractions (fx, fy) of the canvas's width and height.
+export const canvasAt = (fx, fy) => [Math.trunc(fx * Canvas.width), Math.trunc(fy * Canvas.height)];
 const Background = [0, 0, 255];
 // The keys that recolour the shape, each with its colour, as harness/scene_model has them.
 export const ColourKeys = { r: [1, 0, 0], g: [0, 1, 0], b: [0, 0, 0.5] };
 
 export class SceneModel {
   colour = [1, 0, 0];
-  left = 50;
-  top = 50;
+  left = StartSquare.left;
+  top = StartSquare.top;
   diamond = false;
   dragging = false;
   lastX = 0;
@@ -47,11 +58,16 @@ export class SceneModel {
     }
   }
 
+  // Where the shape is now, whatever its mode.
+  bounds() {
+    return { left: this.left, top: this.top, size: Size };
+  }
+
   // The outline's corners, clockwise on the y-down canvas.
   outline() {
-    const [l, t, r, b, half] = [this.left, this.top, this.left + Size, this.top + Size, Size / 2];
+    const [l, t, r, b, inset] = [this.left, this.top, this.left + Size, this.top + Size, DiamondInset];
     return this.diamond
-      ? [[l + half, t], [r, t + half], [l + half, b], [l, t + half]]
+      ? [[l + inset, t], [r, t + inset], [r - inset, b], [l, b - inset]]
       : [[l, t], [r, t], [r, b], [l, b]];
   }
 }

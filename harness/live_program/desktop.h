@@ -10,10 +10,20 @@
 #include <vector>
 
 #include "desktop_traits.h"
+#include "program_under_test.h"
 #include "wait.h"
 #include "x_client.h"
+#include "xvfb_server.h"
 
 namespace live_program {
+
+// Between two windows side by side: wider than any desktop's frames.
+inline constexpr int SideBySideGap = 60;
+// The screen of every desktop: room for two windows side by side from the start-up corner,
+// and for one at twice its size.
+inline constexpr xdriver::ScreenSizeInPixels ScreenSize{
+    StartUpWindow.x + 2 * (StartUpWindow.width + SideBySideGap),
+    StartUpWindow.y + 2 * (StartUpWindow.height + SideBySideGap)};
 
 // What befalls a window manager while the program runs, in the order a test makes it happen.
 enum class WindowManagerChange {

@@ -37,7 +37,7 @@ class BareDesktop : public Desktop {
   public:
     explicit BareDesktop(const DesktopTraits& traits,
                          XvfbServer::Listen listen = XvfbServer::Listen::LocalOnly)
-        : Desktop(traits), log_(logName("Xvfb")), server_(listen, log_.path()) {
+        : Desktop(traits), log_(logName("Xvfb")), server_(ScreenSize, listen, log_.path()) {
         server_.watch("the desktop's X server");
         programDisplay_ =
             (listen == XvfbServer::Listen::AlsoTcp ? "127.0.0.1" : "") + server_.displayName();
@@ -66,7 +66,7 @@ class OpenboxDesktop : public Desktop {
     explicit OpenboxDesktop(const DesktopTraits& traits)
         : Desktop(traits),
           serverLog_(logName("Xvfb")),
-          server_(XvfbServer::Listen::LocalOnly, serverLog_.path()),
+          server_(ScreenSize, XvfbServer::Listen::LocalOnly, serverLog_.path()),
           home_("rect-openbox"),
           log_(logName("openbox")) {
         server_.watch("the desktop's X server");
@@ -162,14 +162,14 @@ class WestonDesktop : public Desktop {
     explicit WestonDesktop(const DesktopTraits& traits)
         : Desktop(traits),
           outerLog_(logName("Xvfb")),
-          outer_(XvfbServer::Listen::LocalOnly, outerLog_.path()),
+          outer_(ScreenSize, XvfbServer::Listen::LocalOnly, outerLog_.path()),
           runtime_("rect-weston"),
           log_(logName("weston")),
           weston_(
               {"weston", "--config=" + configFile("weston.ini"), "--backend=x11-backend.so",
                "--xwayland", "--use-pixman", "--idle-time=0",
-               "--width=" + std::to_string(xdriver::ScreenSize.width),
-               "--height=" + std::to_string(xdriver::ScreenSize.height), "--log=" + log_.path()},
+               "--width=" + std::to_string(ScreenSize.width),
+               "--height=" + std::to_string(ScreenSize.height), "--log=" + log_.path()},
               xdriver::environmentWith({"DISPLAY=" + outer_.displayName(),
                                         "XDG_RUNTIME_DIR=" + runtime_.path(),
                                         "WAYLAND_DISPLAY=", "WAYLAND_SOCKET="}),

@@ -74,11 +74,19 @@ void LiveProgram::waitForStart(const LaunchOptions& options) {
                                          xdriver::DefaultPollInterval, options.otherWindows);
     if (!found) {
         // Whether it waits for a window manager to map it, and what each process is doing,
-        // tell a slow start from a stuck one.
+        // tell a slow start from a stuck one; the titles there, a title the model does not
+        // expect.
+        std::string titles;
+        for (const std::string& each : client.titles()) {
+            titles += (titles.empty() ? "\"" : ", \"") + each + "\"";
+        }
         throw std::runtime_error(
             "the program's window did not appear on " + desktop->traits().name + " (" +
-            (client.hasWindowTitled(StartUpWindow.title) ? "it is there, but not mapped"
-                                                         : "no window has its title") +
+            (client.hasWindowTitled(StartUpWindow.title)
+                 ? "it is there, but not mapped"
+                 : "no window is titled \"" + std::string(StartUpWindow.title) +
+                       "\" as the model's window is; the titles there: " +
+                       (titles.empty() ? "none" : titles)) +
             "); the program's processes: " + xdriver::describeProcesses(program.processesLeft()) +
             "; the desktop's: " + xdriver::describeProcesses(desktop->processes()) +
             "; the program's stderr: " + program.standardError());

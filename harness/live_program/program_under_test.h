@@ -6,20 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "scene_model.h"
 #include "wait.h"
 
 namespace live_program {
 
-struct WindowSpec {
-    const char* title;
-    int x;  // on the screen: the window's own corner, or that of a window manager's frame
-    int y;
-    int width;
-    int height;
-};
-
-// The window the program asks for at start-up, whatever its command line.
-inline constexpr WindowSpec StartUpWindow{"Interactive Rectangle Program", 50, 100, 400, 300};
+// The window the program asks for at start-up, whatever its command line: the model's. Its
+// corner is the window's own, or that of a window manager's frame.
+using scene_model::StartUpWindow;
 
 // The path of the program under test: $RECT_PROGRAM when set, else the one this build made.
 // On a system with a root of its own, a path inside that root.

@@ -7,10 +7,12 @@ namespace scene_model {
 std::array<Corner, 4> SceneModel::corners() const {
     const int right = left + Size;
     const int bottom = top + Size;
-    const int half = Size / 2;
+    const int inset = DiamondInset;
     if (diamond) {
-        return {
-            {{left + half, top}, {right, top + half}, {left + half, bottom}, {left, top + half}}};
+        return {{{left + inset, top},
+                 {right, top + inset},
+                 {right - inset, bottom},
+                 {left, bottom - inset}}};
     }
     return {{{left, top}, {right, top}, {right, bottom}, {left, bottom}}};
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace xdriver {
 
@@ -183,6 +184,17 @@ std::optional<Window> XClient::findWindow(const std::string& wanted, millisecond
 
 bool XClient::hasWindowTitled(const std::string& wanted) {
     return searchTree([&](Window window) { return title(window) == wanted; }).has_value();
+}
+
+std::vector<std::string> XClient::titles() {
+    std::vector<std::string> found;
+    searchTree([&](Window window) {
+        if (std::string name = title(window); !name.empty()) {
+            found.push_back(std::move(name));
+        }
+        return false;
+    });
+    return found;
 }
 
 std::optional<Window> XClient::searchTree(const std::function<bool(Window)>& wanted) {

@@ -75,6 +75,8 @@ class XClient {
     std::string title(Window window);
     // Whether a window titled `wanted` exists, mapped or not.
     bool hasWindowTitled(const std::string& wanted);
+    // The titles of the windows that have one, mapped or not, from the root down.
+    std::vector<std::string> titles();
     bool isViewable(Window window);
     // The children of `window`, bottom to top; none if it is gone.
     std::vector<Window> children(Window window);

@@ -10,18 +10,19 @@
 
 namespace xdriver {
 
-XvfbServer::XvfbServer(Listen listen, const std::string& logPath) : logPath_(logPath) {
+XvfbServer::XvfbServer(ScreenSizeInPixels screen, Listen listen, const std::string& logPath)
+    : logPath_(logPath) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
         throw systemError("pipe2");
     }
     // Only the write end goes to Xvfb, which writes its display number there when ready.
-    const std::string screen =
-        std::to_string(ScreenSize.width) + "x" + std::to_string(ScreenSize.height) + "x24";
+    const std::string size =
+        std::to_string(screen.width) + "x" + std::to_string(screen.height) + "x24";
     try {
         process_ = std::make_unique<ChildProcess>(
             std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                     screen, listen == Listen::AlsoTcp ? "-listen" : "-nolisten",
+                                     size, listen == Listen::AlsoTcp ? "-listen" : "-nolisten",
                                      "tcp", "-noreset"},
             environmentWith({}), Streams{logPath, logPath, fds[1]});
     } catch (const std::runtime_error& error) {

@@ -1,5 +1,5 @@
 // An X server of the harness's own: Xvfb on a display number it picks itself (-displayfd),
-// with a screen of ScreenSize and no window manager, killed by pid when this goes. It listens
+// with a screen of the size asked for and no window manager, killed by pid when this goes. It listens
 // on its local socket, and on TCP as well when asked, as a remote display does.
 #pragma once
 
@@ -19,14 +19,11 @@ struct ScreenSizeInPixels {
     int height;
 };
 
-// The screen of every X server the harness starts, and of weston's output.
-inline constexpr ScreenSizeInPixels ScreenSize{1024, 768};
-
 class XvfbServer {
   public:
     enum class Listen { LocalOnly, AlsoTcp };
     // What Xvfb prints goes to `logPath`.
-    explicit XvfbServer(Listen listen = Listen::LocalOnly,
+    explicit XvfbServer(ScreenSizeInPixels screen, Listen listen = Listen::LocalOnly,
                         const std::string& logPath = "/dev/null");
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;

@@ -18,7 +18,7 @@ const live_program::DesktopTraits& desktop() {
 // The square moved and recoloured, so that a picture left over from the start would show.
 void leaveTheSquareChanged(live_program::LiveProgram& app) {
     app.typeKey(XK_g);
-    app.drag(75, 75, 190, 150, 3);
+    app.drag(Centre.x, Centre.y, Centre.x + 115, Centre.y + 75, 3);
 }
 
 TEST_F(DesktopTest, WindowIsSingleBufferedRgbWithNoDepthStencilOrAlphaBuffer) {
@@ -80,15 +80,17 @@ TEST_F(DesktopTest, PressInTheSquareOfAnUnfocusedWindowFocusesItAndStartsTheDrag
     // it first would do as well, but openbox then sometimes keeps to itself a press that
     // follows at once on another window: a matter between it and a very fast hand.)
     const xdriver::Geometry& at = app->geometry;
-    const Window other =
-        xdriver::createWindow(app->client, {at.x + at.width + 60, at.y, 200, 150}, "Other");
+    const Window other = xdriver::createWindow(
+        app->client,
+        {at.x + at.width + live_program::SideBySideGap, at.y, at.width / 2, at.height / 2},
+        "Other");
     ASSERT_TRUE(xdriver::waitUntil([&] { return app->client.focusedWindow() == other; }))
         << "the other window did not take the focus";
 
-    app->moveTo(75, 75);
+    app->moveTo(Centre.x, Centre.y);
     app->press(Button1);
     ASSERT_SCENARIO(app->model.dragging);
-    app->glide(150, 120, 4);
+    app->glide(Centre.x + 75, Centre.y + 45, 4);
     app->release(Button1);
     EXPECT_MODEL_PICTURE();
 
@@ -112,7 +114,8 @@ TEST_F(DesktopTest, WindowManagerReplacedKilledAndRestartedLeavesPictureAndInput
 
         app->activate();
         app->typeKey(colours[i]);
-        app->moveTo(app->model.left + 25, app->model.top + 25);
+        const Corner centre = app->model.bounds().at(0.5, 0.5);
+        app->moveTo(centre.x, centre.y);
         app->press(Button1);
         ASSERT_SCENARIO(app->model.dragging);
         app->glide(app->pointerX() + 30, app->pointerY() + 20, 3);

@@ -87,18 +87,19 @@ TEST(Instances, TwoAtOnceEachAnswerTheirOwnInputAndOutliveEachOther) {
     options.otherWindows = {first.window};
     live_program::LiveProgram second(options);
     // The second opens right over the first; a person moves it aside to see both.
-    second.moveWindowBy(460, 0);
+    second.moveWindowBy(live_program::StartUpWindow.width + live_program::SideBySideGap, 0);
     EXPECT_EQ(first.waitForModelPicture(), "");
 
     second.activate();
     second.typeKey(XK_g);
-    second.drag(75, 75, 150, 130, 4);
+    second.drag(Centre.x, Centre.y, Centre.x + 75, Centre.y + 55, 4);
     ASSERT_EQ(second.waitForModelPicture(), "");
     EXPECT_EQ(first.waitForModelPicture(), "") << "the first followed the second's input";
 
     first.activate();
     first.typeKey(XK_b);
-    first.moveTo(60, 60);
+    const Corner inFirst = StartSquare.at(0.2, 0.2);
+    first.moveTo(inFirst.x, inFirst.y);
     first.click(Button3);
     ASSERT_EQ(first.waitForModelPicture(), "");
     EXPECT_EQ(second.waitForModelPicture(), "") << "the second followed the first's input";

@@ -32,11 +32,11 @@ TEST(Memcheck, ShortSessionHasNoMemoryErrors) {
 
     app.typeKey(XK_g);
     app.typeKey(XK_x);
-    app.moveTo(75, 75);
+    app.moveTo(Centre.x, Centre.y);
     app.press(Button1);
-    app.glide(-20, 40, 4);
+    app.glide(-20, Centre.y - 35, 4);
     app.click(Button3);
-    app.glide(150, 120, 4);
+    app.glide(Centre.x + 75, Centre.y + 45, 4);
     app.release(Button1);
     app.click(Button4);
     app.typeKey(XK_b);

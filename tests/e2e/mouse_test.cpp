@@ -2,7 +2,7 @@
 // the window's edges, and the diamond that can no longer be picked.
 #include <X11/keysym.h>
 
-#include <utility>
+#include <iterator>
 
 #include "program_fixture.h"
 
@@ -11,34 +11,39 @@ namespace {
 using MouseTest = ProgramTest;
 
 TEST_F(MouseTest, DragInSmallStepsKeepsTheGrabbedPointUnderThePointer) {
-    app->moveTo(62, 81);
+    const Corner grabbed = StartSquare.at(0.24, 0.62);
+    app->moveTo(grabbed.x, grabbed.y);
     app->press(Button1);
     const int grabX = app->pointerX() - app->model.left;
     const int grabY = app->pointerY() - app->model.top;
     // A wandering path: right and down, then back up and left past the start.
-    const int path[][2] = {{70, 83},   {95, 96},  {140, 130}, {230, 200}, {330, 260},
-                           {300, 140}, {150, 40}, {40, 60},   {20, 20}};
-    for (const auto& to : path) {
+    const Corner path[] = {windowAt(0.18, 0.28), windowAt(0.24, 0.32), windowAt(0.35, 0.43),
+                           windowAt(0.58, 0.67), windowAt(0.82, 0.87), windowAt(0.75, 0.47),
+                           windowAt(0.38, 0.13), windowAt(0.1, 0.2),   windowAt(0.05, 0.07)};
+    for (const Corner& to : path) {
         for (int step = 0; step < 4; ++step) {
-            app->glide(to[0], to[1], 1 + step % 2);
+            app->glide(to.x, to.y, 1 + step % 2);
             ASSERT_SCENARIO(app->model.left + grabX == app->pointerX());
             ASSERT_SCENARIO(app->model.top + grabY == app->pointerY());
             EXPECT_MODEL_PICTURE();
         }
     }
     app->release(Button1);
-    app->glide(200, 150, 5);
-    ASSERT_SCENARIO(app->model.left == 20 - grabX);
+    const Corner middle = windowAt(0.5, 0.5);
+    app->glide(middle.x, middle.y, 5);
+    ASSERT_SCENARIO(app->model.left == std::end(path)[-1].x - grabX);
     EXPECT_MODEL_PICTURE();
 }
 
 TEST_F(MouseTest, PressesOnTheEdgeOrOutsideThenMotionMoveNothing) {
-    const int pressPoints[][2] = {{50, 75}, {75, 100}, {100, 100}, {200, 200}, {10, 290}};
-    for (const auto& at : pressPoints) {
-        SCOPED_TRACE(testing::Message() << "press at (" << at[0] << ", " << at[1] << ")");
-        app->moveTo(at[0], at[1]);
+    const Corner pressPoints[] = {StartSquare.at(0, 0.5), StartSquare.at(0.5, 1),
+                                  StartSquare.at(1, 1), windowAt(0.5, 0.67),
+                                  windowAt(0.03, 0.97)};
+    for (const Corner& at : pressPoints) {
+        SCOPED_TRACE(testing::Message() << "press at (" << at.x << ", " << at.y << ")");
+        app->moveTo(at.x, at.y);
         app->press(Button1);
-        app->glide(at[0] + 40, at[1] - 30, 4);
+        app->glide(at.x + 40, at.y - 30, 4);
         ASSERT_SCENARIO(!app->model.dragging);
         EXPECT_MODEL_PICTURE();
         app->release(Button1);
@@ -47,18 +52,20 @@ TEST_F(MouseTest, PressesOnTheEdgeOrOutsideThenMotionMoveNothing) {
 
 TEST_F(MouseTest, MiddleAndRightButtonMotionAndTheWheelMoveNothing) {
     // Middle held from inside the shape; right held from outside, passing over it.
-    app->moveTo(75, 75);
+    app->moveTo(Centre.x, Centre.y);
     app->press(Button2);
-    app->glide(160, 120, 6);
+    app->glide(Centre.x + 85, Centre.y + 45, 6);
     app->release(Button2);
-    app->moveTo(150, 150);
+    const Corner outside = StartSquare.at(2, 2);
+    app->moveTo(outside.x, outside.y);
     app->press(Button3);
-    app->glide(75, 75, 6);
-    app->glide(20, 20, 3);
+    app->glide(Centre.x, Centre.y, 6);
+    const Corner corner = windowAt(0.05, 0.07);
+    app->glide(corner.x, corner.y, 3);
     app->release(Button3);
     EXPECT_MODEL_PICTURE();
 
-    app->moveTo(75, 75);
+    app->moveTo(Centre.x, Centre.y);
     for (int turn = 0; turn < 3; ++turn) {
         app->click(Button4);
         app->click(Button5);
@@ -68,61 +75,70 @@ TEST_F(MouseTest, MiddleAndRightButtonMotionAndTheWheelMoveNothing) {
     // Nor does the wheel end a drag under way.
     app->press(Button1);
     app->click(Button4);
-    app->glide(120, 90, 3);
+    app->glide(Centre.x + 45, Centre.y + 15, 3);
     ASSERT_SCENARIO(app->model.dragging);
     EXPECT_MODEL_PICTURE();
     app->release(Button1);
 }
 
 TEST_F(MouseTest, ShapeDraggedPastTheEdgesIsClippedAndComesBack) {
-    app->moveTo(60, 60);
+    const Corner grab{StartSquare.size / 5, StartSquare.size / 5};
+    app->moveTo(StartSquare.left + grab.x, StartSquare.top + grab.y);
     app->press(Button1);
-    // Past the left and top edges (negative bounds), wholly off the window, past the right
-    // and bottom, then home again.
-    const int path[][2] = {{-20, -30}, {-45, -95}, {385, 285}, {60, 60}};
-    for (const auto& to : path) {
-        SCOPED_TRACE(testing::Message() << "pointer at (" << to[0] << ", " << to[1] << ")");
-        app->glide(to[0], to[1], 3);
+    // The square's corner past the left and top edges (negative bounds), past the right and
+    // bottom, wholly off the window there (where the screen goes on), then home again.
+    const int side = StartSquare.size;
+    const auto& window = scene_model::StartUpWindow;
+    const Corner corners[] = {{-side * 3 / 5, -side * 4 / 5},
+                              {window.width - side / 2, window.height - side / 2},
+                              {window.width + 5, window.height + 5},
+                              {StartSquare.left, StartSquare.top}};
+    for (const Corner& to : corners) {
+        SCOPED_TRACE(testing::Message() << "the square's corner at (" << to.x << ", " << to.y
+                                        << ")");
+        app->glide(to.x + grab.x, to.y + grab.y, 3);
         EXPECT_MODEL_PICTURE();
     }
-    ASSERT_SCENARIO(app->model.left == 50 && app->model.top == 50);
+    ASSERT_SCENARIO(app->model.left == StartSquare.left && app->model.top == StartSquare.top);
     app->release(Button1);
 }
 
 TEST_F(MouseTest, RightPressInsideTiltsAndOutsideDoesNot) {
-    app->moveTo(120, 75);
+    app->moveTo(StartSquare.right() + 20, Centre.y);
     app->click(Button3);
     ASSERT_SCENARIO(!app->model.diamond);
     EXPECT_MODEL_PICTURE();
-    app->moveTo(99, 51);
+    // Just inside the top-right corner.
+    app->moveTo(StartSquare.right() - 1, StartSquare.top + 1);
     app->click(Button3);
     ASSERT_SCENARIO(app->model.diamond);
     EXPECT_MODEL_PICTURE();
 }
 
 TEST_F(MouseTest, DiamondMadeDuringADragFollowsUntilReleaseThenCannotBePicked) {
-    app->moveTo(75, 75);
+    app->moveTo(Centre.x, Centre.y);
     app->press(Button1);
-    app->glide(90, 90, 3);
+    app->glide(Centre.x + 15, Centre.y + 15, 3);
     app->press(Button3);
     ASSERT_SCENARIO(app->model.diamond);
-    app->glide(150, 120, 4);
+    app->glide(Centre.x + 75, Centre.y + 45, 4);
     app->release(Button3);
-    app->glide(180, 140, 4);
+    app->glide(Centre.x + 105, Centre.y + 65, 4);
     EXPECT_MODEL_PICTURE();
     app->release(Button1);
-    ASSERT_SCENARIO(app->model.left == 155 && app->model.top == 115);
+    const scene_model::Square bounds = app->model.bounds();
+    ASSERT_SCENARIO(bounds.left == StartSquare.left + 105 && bounds.top == StartSquare.top + 65);
 
     // The centre of the diamond, and a point of its bounds outside it: neither picks it.
-    for (const auto& at : {std::pair{180, 140}, std::pair{160, 120}}) {
-        app->moveTo(at.first, at.second);
+    for (const Corner& at : {bounds.at(0.5, 0.5), bounds.at(0.1, 0.1)}) {
+        app->moveTo(at.x, at.y);
         app->press(Button1);
-        app->glide(at.first - 60, at.second + 50, 3);
+        app->glide(at.x - 60, at.y + 50, 3);
         app->click(Button3);
         app->release(Button1);
         EXPECT_MODEL_PICTURE();
     }
-    ASSERT_SCENARIO(app->model.left == 155);
+    ASSERT_SCENARIO(app->model.left == bounds.left);
 
     app->typeKey(XK_g);
     EXPECT_MODEL_PICTURE();

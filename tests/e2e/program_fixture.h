@@ -64,14 +64,25 @@ inline const bool keepingEvidenceOfFailures = [] {
 #define ASSERT_SCENARIO(condition) \
     ASSERT_TRUE(condition) << "the scenario went otherwise than the test means: " #condition
 
-// Where and how the program's window opens, whatever the command line: at its start-up
-// corner, or inside a frame whose outer corner is there.
+// Points of the model's scene: the square it starts with, at fractions of its side
+// (StartSquare.at), and the window at fractions of its size (windowAt).
+using scene_model::Corner;
+using scene_model::StartSquare;
+using scene_model::windowAt;
+// The initial square's centre, where a press picks it.
+inline constexpr Corner Centre = StartSquare.at(0.5, 0.5);
+
+// Where and how the program's window opens, whatever the command line: as the model's
+// window, at its start-up corner or inside a frame whose outer corner is there.
 inline void expectStartUpWindow(live_program::LiveProgram& app) {
-    EXPECT_EQ(app.client.title(app.window), live_program::StartUpWindow.title);
-    EXPECT_EQ(app.geometry.x, app.expectedOrigin.x);
-    EXPECT_EQ(app.geometry.y, app.expectedOrigin.y);
-    EXPECT_EQ(app.geometry.width, live_program::StartUpWindow.width);
-    EXPECT_EQ(app.geometry.height, live_program::StartUpWindow.height);
+    const auto& model = live_program::StartUpWindow;
+    EXPECT_EQ(app.client.title(app.window), model.title) << "the program's window's title";
+    EXPECT_EQ(app.geometry.x, app.expectedOrigin.x)
+        << "the program's window's x, for the model's window at " << model.x;
+    EXPECT_EQ(app.geometry.y, app.expectedOrigin.y)
+        << "the program's window's y, for the model's window at " << model.y;
+    EXPECT_EQ(app.geometry.width, model.width) << "the program's window's width";
+    EXPECT_EQ(app.geometry.height, model.height) << "the program's window's height";
 }
 
 // The keysyms of the model's colour keys, in its order: the tables of keys draw on them, so

@@ -20,10 +20,11 @@ TEST_F(RedrawTest, EachHandledEventRedrawsOnceEvenWhenNothingChanges) {
 
     app->typeKey(XK_q);
     expectOneMore("unknown key");
-    app->moveTo(200, 200);  // no button held: reaches no handler
+    const Corner outside = StartSquare.at(3, 3);
+    app->moveTo(outside.x, outside.y);  // no button held: reaches no handler
     app->press(Button1);
     expectOneMore("left press outside the shape");
-    app->moveTo(210, 205);
+    app->moveTo(outside.x + 10, outside.y + 5);
     expectOneMore("motion without a drag");
     app->release(Button1);
     expectOneMore("left release");

@@ -48,9 +48,9 @@ TEST(ServerLoss, ProgramEndsQuietlyWithNonZeroStatusWithoutSpinning) {
         SCOPED_TRACE(testing::Message() << "server killed " << moment.name);
         live_program::LiveProgram app;
         if (moment.dragging) {
-            app.moveTo(75, 75);
+            app.moveTo(Centre.x, Centre.y);
             app.press(Button1);
-            app.glide(140, 120, 4);
+            app.glide(Centre.x + 65, Centre.y + 45, 4);
             ASSERT_SCENARIO(app.model.dragging);
         }
         const long ticksBefore = xdriver::processCpuTicks(app.program.pid());

@@ -83,10 +83,11 @@ TEST_F(StormTest, TwentyThousandRandomEventsLeaveItUpQuietAndWhereTheModelSays) 
         } else {
             // Mostly around the shape and the window, sometimes anywhere on the screen.
             const int where = pick(0, 9);
-            const int x = where < 5   ? app->model.left + pick(-10, 60)
+            const int side = StartSquare.size;
+            const int x = where < 5   ? app->model.left + pick(-10, side + 10)
                           : where < 8 ? pick(-20, app->geometry.width + 20)
                                       : pick(screen.x, right);
-            const int y = where < 5   ? app->model.top + pick(-10, 60)
+            const int y = where < 5   ? app->model.top + pick(-10, side + 10)
                           : where < 8 ? pick(-20, app->geometry.height + 20)
                                       : pick(screen.y, bottom);
             app->moveTo(std::clamp(x, screen.x, right), std::clamp(y, screen.y, bottom));

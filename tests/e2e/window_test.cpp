@@ -25,7 +25,7 @@ TEST(Window, CommandLineLeavesWindowAndBehaviourUnchanged) {
         live_program::LiveProgram app(options);
         expectStartUpWindow(app);
         app.typeKey(XK_g);
-        app.drag(75, 75, 120, 140, 3);
+        app.drag(Centre.x, Centre.y, Centre.x + 45, Centre.y + 65, 3);
         EXPECT_EQ(app.waitForModelPicture(), "");
         EXPECT_TRUE(app.program.running());
         expectSilent(app.program);
@@ -66,30 +66,34 @@ TEST(Window, WithoutADisplayOnlyGlutSpeaksAndTheExitStatusIsNonZero) {
 using ResizeTest = ProgramTest;
 
 // No reshape handler: freeglut's default fits the viewport to the new size while the
-// projection keeps 400 by 300, so the picture stretches, yet the pointer is still read in
-// window pixels. Picking therefore follows the scene's coordinates, not what is on screen.
+// projection keeps the start-up size, so the picture stretches, yet the pointer is still read
+// in window pixels. Picking therefore follows the scene's coordinates, not what is on screen.
 TEST_F(ResizeTest, PictureStretchesWhilePickingStaysInWindowPixels) {
-    ASSERT_TRUE(app->resize(800, 600));
-    ASSERT_EQ(app->geometry.width, 800);
-    EXPECT_MODEL_PICTURE();  // the square drawn at (100,100)-(200,200)
+    const auto& window = live_program::StartUpWindow;
+    ASSERT_TRUE(app->resize(2 * window.width, 2 * window.height));
+    ASSERT_EQ(app->geometry.width, 2 * window.width);
+    EXPECT_MODEL_PICTURE();  // the square drawn at twice its size and place
 
-    // (75, 75) is inside the scene's square but off the drawn one: it picks.
-    app->moveTo(75, 75);
+    // Inside the scene's square, near its corner: off the drawn one.
+    const Corner near = StartSquare.at(0.2, 0.2);
+    app->moveTo(near.x, near.y);
     app->press(Button1);
     ASSERT_SCENARIO(app->model.dragging);
-    app->glide(85, 80, 2);
-    app->release(Button1);
-    EXPECT_MODEL_PICTURE();  // bounds (60,55)-(110,105), drawn at (120,110)-(220,210)
-
-    // (150, 150) is on the drawn square but outside the scene's: it does not.
-    app->moveTo(150, 150);
-    app->press(Button1);
-    ASSERT_SCENARIO(!app->model.dragging);
-    app->glide(250, 250, 2);
+    app->glide(near.x + 10, near.y + 5, 2);
     app->release(Button1);
     EXPECT_MODEL_PICTURE();
 
-    ASSERT_TRUE(app->resize(200, 150));
+    // On the drawn square, past the scene's: it does not pick.
+    const int side = StartSquare.size;
+    const Corner drawn{2 * app->model.left + side * 3 / 2, 2 * app->model.top + side * 3 / 2};
+    app->moveTo(drawn.x, drawn.y);
+    app->press(Button1);
+    ASSERT_SCENARIO(!app->model.dragging);
+    app->glide(drawn.x + 100, drawn.y + 100, 2);
+    app->release(Button1);
+    EXPECT_MODEL_PICTURE();
+
+    ASSERT_TRUE(app->resize(window.width / 2, window.height / 2));
     app->typeKey(XK_b);
     EXPECT_MODEL_PICTURE();
 }

@@ -17,7 +17,7 @@ class XClientEvents : public ::testing::Test {
         if (!xdriver::isInstalled("Xvfb")) {
             GTEST_SKIP() << "Xvfb is not installed (./test.sh installs it)";
         }
-        server.emplace();
+        server.emplace(xdriver::ScreenSizeInPixels{640, 480});
         client.emplace(server->displayName());
     }
 

@@ -109,8 +109,10 @@ std::optional<std::string> Checker::step(const Event& e) {
     if (calls.size() != 1 || calls.front().function != gl_recorder::Function::PostRedisplay) {
         return "the handler did not make exactly one redisplay request and nothing else";
     }
-    if (s.right - s.left != 50.0F || s.bottom - s.top != 50.0F || !whole(s.left) || !whole(s.top)) {
-        return "the bounds are no longer a whole 50 by 50: " + describe(s);
+    constexpr float Side = scene_model::SceneModel::Size;
+    if (s.right - s.left != Side || s.bottom - s.top != Side || !whole(s.left) || !whole(s.top)) {
+        return "the bounds are no longer a whole square of the model's side, " +
+               std::to_string(scene_model::SceneModel::Size) + ": " + describe(s);
     }
     if (before.shapeMode == ShapeMode::Diamond && s.shapeMode != ShapeMode::Diamond) {
         return "the diamond turned back into a rectangle";

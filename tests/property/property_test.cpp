@@ -54,12 +54,14 @@ class EventSource {
   private:
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
 
+    // Anywhere X can report; on an edge of the shape; or in and around it.
     int coordinate(int shapeStart) {
+        constexpr int Side = scene_model::SceneModel::Size;
         const int how = pick(0, 9);
         if (how < 2) {
             return pick(-32768, 32767);
         }
-        const int offset = how < 4 ? (pick(0, 1) == 0 ? 0 : 50) : pick(-40, 90);
+        const int offset = how < 4 ? (pick(0, 1) == 0 ? 0 : Side) : pick(-Side * 4 / 5, Side * 9 / 5);
         return std::clamp(shapeStart + offset, -32768, 32767);
     }
 

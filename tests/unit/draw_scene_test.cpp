@@ -1,5 +1,6 @@
 // One frame's exact GL calls, in both modes and at negative bounds, and that drawing leaves
-// the scene untouched.
+// the scene untouched. The outline expected is the model's, for the bounds and mode of each
+// case.
 #include <vector>
 
 #include "scene/draw_scene.h"
@@ -21,38 +22,48 @@ SceneState halfBlue(SceneState s) {
     return s;
 }
 
+// The whole frame for the scene `s`: its colour, and the model's outline for its bounds and
+// mode.
+Calls frameOf(const SceneState& s, const char* colour) {
+    scene_model::SceneModel model;
+    model.left = static_cast<int>(s.left);
+    model.top = static_cast<int>(s.top);
+    model.diamond = s.shapeMode == ShapeMode::Diamond;
+    Calls calls{"glClear(GL_COLOR_BUFFER_BIT)", colour, "glBegin(GL_POLYGON)"};
+    for (const Corner& corner : model.corners()) {
+        calls.push_back("glVertex2i(" + std::to_string(corner.x) + ", " +
+                        std::to_string(corner.y) + ")");
+    }
+    calls.insert(calls.end(), {"glEnd()", "glFlush()"});
+    return calls;
+}
+
 struct FrameCase {
     const char* name;
     SceneState state;
-    Calls expected;
+    const char* colour;
 };
 
+// The initial scene moved by whole pixels.
+SceneState moved(int dx, int dy) {
+    return movedBy(SceneState{}, static_cast<float>(dx), static_cast<float>(dy));
+}
+
+constexpr int L = StartSquare.left;
+constexpr int T = StartSquare.top;
+constexpr int Side = StartSquare.size;
+constexpr int Width = scene_model::StartUpWindow.width;
+constexpr int Height = scene_model::StartUpWindow.height;
+
 const FrameCase FrameCases[] = {
-    {"initial red square",
-     SceneState{},
-     {"glClear(GL_COLOR_BUFFER_BIT)", "glColor3f(1, 0, 0)", "glBegin(GL_POLYGON)",
-      "glVertex2i(50, 50)", "glVertex2i(100, 50)", "glVertex2i(100, 100)", "glVertex2i(50, 100)",
-      "glEnd()", "glFlush()"}},
-    {"diamond in the initial bounds",
-     diamond(SceneState{}),
-     {"glClear(GL_COLOR_BUFFER_BIT)", "glColor3f(1, 0, 0)", "glBegin(GL_POLYGON)",
-      "glVertex2i(75, 50)", "glVertex2i(100, 75)", "glVertex2i(75, 100)", "glVertex2i(50, 75)",
-      "glEnd()", "glFlush()"}},
+    {"initial red square", SceneState{}, "glColor3f(1, 0, 0)"},
+    {"diamond in the initial bounds", diamond(SceneState{}), "glColor3f(1, 0, 0)"},
     {"half-blue square dragged past the top-left corner",
-     halfBlue(movedBy(SceneState{}, -80.0F, -60.0F)),
-     {"glClear(GL_COLOR_BUFFER_BIT)", "glColor3f(0, 0, 0.5)", "glBegin(GL_POLYGON)",
-      "glVertex2i(-30, -10)", "glVertex2i(20, -10)", "glVertex2i(20, 40)", "glVertex2i(-30, 40)",
-      "glEnd()", "glFlush()"}},
-    {"diamond wholly off the window's top-left",
-     diamond(movedBy(SceneState{}, -200.0F, -150.0F)),
-     {"glClear(GL_COLOR_BUFFER_BIT)", "glColor3f(1, 0, 0)", "glBegin(GL_POLYGON)",
-      "glVertex2i(-125, -100)", "glVertex2i(-100, -75)", "glVertex2i(-125, -50)",
-      "glVertex2i(-150, -75)", "glEnd()", "glFlush()"}},
+     halfBlue(moved(-L - Side * 3 / 5, -T - Side / 5)), "glColor3f(0, 0, 0.5)"},
+    {"diamond wholly off the window's top-left", diamond(moved(-L - 3 * Side, -T - 2 * Side)),
+     "glColor3f(1, 0, 0)"},
     {"diamond beyond the bottom-right",
-     diamond(movedBy(SceneState{}, 330.0F, 230.0F)),
-     {"glClear(GL_COLOR_BUFFER_BIT)", "glColor3f(1, 0, 0)", "glBegin(GL_POLYGON)",
-      "glVertex2i(405, 280)", "glVertex2i(430, 305)", "glVertex2i(405, 330)",
-      "glVertex2i(380, 305)", "glEnd()", "glFlush()"}},
+     diamond(moved(Width - Side * 2 / 5 - L, Height - Side * 2 / 5 - T)), "glColor3f(1, 0, 0)"},
 };
 
 using DrawSceneTest = SceneTest;
@@ -63,7 +74,7 @@ TEST_F(DrawSceneTest, IssuesExactlyOnePolygonPerFrameAndChangesNothing) {
         sceneState = c.state;
         gl_recorder::clear();
         drawScene();
-        EXPECT_EQ(gl_recorder::calls(), c.expected);
+        EXPECT_EQ(gl_recorder::calls(), frameOf(c.state, c.colour));
         EXPECT_EQ(sceneState, c.state);
     }
 }

@@ -6,15 +6,21 @@ namespace {
 struct HitCase {
     int x;
     int y;
-    bool insideSquare;  // answer for the initial square (50,50)-(100,100)
+    bool insideSquare;  // answer for the initial square
 };
 
+constexpr int L = StartSquare.left;
+constexpr int T = StartSquare.top;
+constexpr int R = StartSquare.right();
+constexpr int B = StartSquare.bottom();
+
 constexpr HitCase HitCases[] = {
-    {75, 75, true},     {51, 51, true},      {99, 99, true},     {51, 99, true},
-    {50, 75, false},    {100, 75, false},    {75, 50, false},    {75, 100, false},
-    {50, 50, false},    {100, 50, false},    {100, 100, false},  {50, 100, false},
-    {49, 75, false},    {101, 75, false},    {0, 0, false},      {-75, -75, false},
-    {32767, 75, false}, {-32768, 75, false}, {75, 32767, false},
+    {Centre.x, Centre.y, true}, {L + 1, T + 1, true},     {R - 1, B - 1, true},
+    {L + 1, B - 1, true},       {L, Centre.y, false},     {R, Centre.y, false},
+    {Centre.x, T, false},       {Centre.x, B, false},     {L, T, false},
+    {R, T, false},              {R, B, false},            {L, B, false},
+    {L - 1, Centre.y, false},   {R + 1, Centre.y, false}, {-R, -B, false},
+    {32767, Centre.y, false},   {-32768, Centre.y, false}, {Centre.x, 32767, false},
 };
 
 using HitTest = SceneTest;
@@ -28,10 +34,13 @@ TEST_F(HitTest, InitialSquareIsStrictOnEveryEdgeAndCorner) {
 }
 
 TEST_F(HitTest, FollowsBoundsMovedIntoNegativeCoordinates) {
-    sceneState = movedBy(SceneState{}, -120.0F, -90.0F);  // (-70,-40)-(-20,10)
+    // Wholly above and left of the window.
+    const int dx = -R - 20;
+    const int dy = -B - 40;
+    sceneState = movedBy(SceneState{}, static_cast<float>(dx), static_cast<float>(dy));
     for (const HitCase& c : HitCases) {
-        EXPECT_EQ(isInsideShape(c.x - 120, c.y - 90), c.insideSquare)
-            << "(" << c.x - 120 << ", " << c.y - 90 << ")";
+        EXPECT_EQ(isInsideShape(c.x + dx, c.y + dy), c.insideSquare)
+            << "(" << c.x + dx << ", " << c.y + dy << ")";
     }
 }
 

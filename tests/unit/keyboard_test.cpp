@@ -31,7 +31,7 @@ struct KeyCase {
 // Each of the model's keys with its colour, wherever the pointer is, and its capital and its
 // code with the high bit set, which change nothing; then keys that are no colour key at all.
 std::vector<KeyCase> keyCases() {
-    constexpr int Pointers[][2] = {{0, 0}, {75, 75}, {-5, 999}};
+    constexpr int Pointers[][2] = {{0, 0}, {Centre.x, Centre.y}, {-5, 999}};
     std::vector<KeyCase> cases;
     for (const auto& [key, colour] : scene_model::ColourKeys) {
         const auto* at = Pointers[cases.size() / 3 % std::size(Pointers)];
@@ -82,11 +82,11 @@ TEST_F(KeyboardTest, EachKeyReplacesAllThreeComponentsAndRepeatsAreHarmless) {
 }
 
 TEST_F(KeyboardTest, KeysLeaveADragUnderWay) {
-    press(GLUT_LEFT_BUTTON, 75, 75);
+    press(GLUT_LEFT_BUTTON, Centre.x, Centre.y);
     key('g');
-    drag(85, 95);
+    drag(Centre.x + 10, Centre.y + 20);
     EXPECT_TRUE(sceneState.dragging);
-    EXPECT_EQ(sceneState.left, 60.0F);
+    EXPECT_EQ(sceneState.left, float(StartSquare.left + 10));
     EXPECT_EQ(sceneState.green, 1.0F);
 }
 

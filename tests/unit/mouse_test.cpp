@@ -13,25 +13,32 @@ SceneState draggingFrom(SceneState s, int x, int y) {
     return s;
 }
 
+constexpr int L = StartSquare.left;
+constexpr int T = StartSquare.top;
+constexpr int Side = StartSquare.size;
+// Right of and below the initial square, clear of it.
+constexpr Corner Outside{StartSquare.right() + Side, StartSquare.bottom() + Side};
+
 TEST_F(MouseTest, LeftDragMovesTheBoundsByThePointersTravel) {
-    press(GLUT_LEFT_BUTTON, 75, 75);
-    EXPECT_EQ(sceneState, draggingFrom(SceneState{}, 75, 75));
-    drag(85, 95);
-    EXPECT_EQ(sceneState, draggingFrom(movedBy(SceneState{}, 10.0F, 20.0F), 85, 95));
+    press(GLUT_LEFT_BUTTON, Centre.x, Centre.y);
+    EXPECT_EQ(sceneState, draggingFrom(SceneState{}, Centre.x, Centre.y));
+    drag(Centre.x + 10, Centre.y + 20);
+    EXPECT_EQ(sceneState,
+              draggingFrom(movedBy(SceneState{}, 10.0F, 20.0F), Centre.x + 10, Centre.y + 20));
 
     // Many small steps, back and forth: the grabbed point stays under the pointer.
     for (int step = 1; step <= 40; ++step) {
-        drag(85 - step, 95 + (step % 3) - 1);
+        drag(Centre.x + 10 - step, Centre.y + 20 + (step % 3) - 1);
     }
-    EXPECT_EQ(sceneState.left, 20.0F);
-    EXPECT_EQ(sceneState.top, 70.0F);
-    EXPECT_EQ(sceneState.right - sceneState.left, 50.0F);
-    EXPECT_EQ(sceneState.bottom - sceneState.top, 50.0F);
+    EXPECT_EQ(sceneState.left, float(L - 30));
+    EXPECT_EQ(sceneState.top, float(T + 20));
+    EXPECT_EQ(sceneState.right - sceneState.left, float(Side));
+    EXPECT_EQ(sceneState.bottom - sceneState.top, float(Side));
 
-    release(GLUT_LEFT_BUTTON, 45, 95);
+    release(GLUT_LEFT_BUTTON, Centre.x - 30, Centre.y + 20);
     EXPECT_FALSE(sceneState.dragging);
     const SceneState afterRelease = sceneState;
-    drag(300, 200);
+    drag(Outside.x, Outside.y);
     EXPECT_EQ(sceneState, afterRelease);
 }
 
@@ -41,9 +48,13 @@ TEST_F(MouseTest, LeftPressStartsADragOnlyStrictlyInside) {
         int y;
         bool starts;
     };
+    constexpr int R = StartSquare.right();
+    constexpr int B = StartSquare.bottom();
     const PressCase cases[] = {
-        {75, 75, true},   {51, 99, true},  {50, 75, false},   {100, 75, false}, {75, 50, false},
-        {75, 100, false}, {50, 50, false}, {100, 100, false}, {200, 40, false}, {-1, -1, false},
+        {Centre.x, Centre.y, true}, {L + 1, B - 1, true},      {L, Centre.y, false},
+        {R, Centre.y, false},       {Centre.x, T, false},      {Centre.x, B, false},
+        {L, T, false},              {R, B, false},             {R + 2 * Side, T - 10, false},
+        {-1, -1, false},
     };
     for (const PressCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "press at (" << c.x << ", " << c.y << ")");
@@ -58,31 +69,33 @@ TEST_F(MouseTest, LeftPressStartsADragOnlyStrictlyInside) {
 }
 
 TEST_F(MouseTest, LeftReleaseEndsTheDragWhereverThePointerIs) {
-    const int releasePoints[][2] = {{85, 95}, {300, 250}, {-40, -30}, {50, 50}};
-    for (const auto& at : releasePoints) {
-        SCOPED_TRACE(testing::Message() << "release at (" << at[0] << ", " << at[1] << ")");
+    const Corner releasePoints[] = {
+        {Centre.x + 10, Centre.y + 20}, Outside, {-40, -30}, {L, T}};
+    for (const Corner& at : releasePoints) {
+        SCOPED_TRACE(testing::Message() << "release at (" << at.x << ", " << at.y << ")");
         sceneState = SceneState{};
-        press(GLUT_LEFT_BUTTON, 75, 75);
-        drag(85, 95);
-        release(GLUT_LEFT_BUTTON, at[0], at[1]);
+        press(GLUT_LEFT_BUTTON, Centre.x, Centre.y);
+        drag(Centre.x + 10, Centre.y + 20);
+        release(GLUT_LEFT_BUTTON, at.x, at.y);
         EXPECT_EQ(sceneState.dragging, false);
         // The release itself moves nothing, even away from the last motion.
-        EXPECT_EQ(sceneState.left, 60.0F);
-        EXPECT_EQ(sceneState.top, 70.0F);
+        EXPECT_EQ(sceneState.left, float(L + 10));
+        EXPECT_EQ(sceneState.top, float(T + 20));
     }
 }
 
 TEST_F(MouseTest, DraggingPastTheWindowEdgesIsNotClamped) {
-    press(GLUT_LEFT_BUTTON, 60, 60);
+    // Grabbed 10 pixels in from the top-left corner.
+    press(GLUT_LEFT_BUTTON, L + 10, T + 10);
     drag(-200, -32768);
     EXPECT_EQ(sceneState.left, -210.0F);
     EXPECT_EQ(sceneState.top, -32778.0F);
     drag(32767, 1000);
     EXPECT_EQ(sceneState.left, 32757.0F);
-    EXPECT_EQ(sceneState.right, 32807.0F);
+    EXPECT_EQ(sceneState.right, float(32757 + Side));
     EXPECT_EQ(sceneState.top, 990.0F);
-    drag(60, 60);
-    EXPECT_EQ(sceneState, draggingFrom(SceneState{}, 60, 60));
+    drag(L + 10, T + 10);
+    EXPECT_EQ(sceneState, draggingFrom(SceneState{}, L + 10, T + 10));
 }
 
 TEST_F(MouseTest, RightPressTiltsOnlyAPickableShapeUnderThePointer) {
@@ -96,10 +109,10 @@ TEST_F(MouseTest, RightPressTiltsOnlyAPickableShapeUnderThePointer) {
     SceneState alreadyDiamond;
     alreadyDiamond.shapeMode = ShapeMode::Diamond;
     const RightCase cases[] = {
-        {"inside", SceneState{}, 75, 75, true},
-        {"on the left edge", SceneState{}, 50, 75, false},
-        {"outside", SceneState{}, 200, 200, false},
-        {"inside, already a diamond", alreadyDiamond, 75, 75, false},
+        {"inside", SceneState{}, Centre.x, Centre.y, true},
+        {"on the left edge", SceneState{}, L, Centre.y, false},
+        {"outside", SceneState{}, Outside.x, Outside.y, false},
+        {"inside, already a diamond", alreadyDiamond, Centre.x, Centre.y, false},
     };
     for (const RightCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,27 +129,29 @@ TEST_F(MouseTest, RightPressTiltsOnlyAPickableShapeUnderThePointer) {
 }
 
 TEST_F(MouseTest, DiamondMadeMidDragFollowsUntilReleaseThenNeverMovesAgain) {
-    press(GLUT_LEFT_BUTTON, 75, 75);
-    drag(85, 85);
-    press(GLUT_RIGHT_BUTTON, 85, 85);
+    const int x = Centre.x;
+    const int y = Centre.y;
+    press(GLUT_LEFT_BUTTON, x, y);
+    drag(x + 10, y + 10);
+    press(GLUT_RIGHT_BUTTON, x + 10, y + 10);
     EXPECT_EQ(sceneState.shapeMode, ShapeMode::Diamond);
     EXPECT_TRUE(sceneState.dragging);
-    drag(95, 105);
-    release(GLUT_RIGHT_BUTTON, 95, 105);
-    drag(100, 110);
-    SceneState expected = draggingFrom(movedBy(SceneState{}, 25.0F, 35.0F), 100, 110);
+    drag(x + 20, y + 30);
+    release(GLUT_RIGHT_BUTTON, x + 20, y + 30);
+    drag(x + 25, y + 35);
+    SceneState expected = draggingFrom(movedBy(SceneState{}, 25.0F, 35.0F), x + 25, y + 35);
     expected.shapeMode = ShapeMode::Diamond;
     EXPECT_EQ(sceneState, expected);
 
-    release(GLUT_LEFT_BUTTON, 100, 110);
+    release(GLUT_LEFT_BUTTON, x + 25, y + 35);
     expected.dragging = false;
     EXPECT_EQ(sceneState, expected);
 
-    // The bounds' centre is (100, 110): squarely inside, and still out of reach.
-    press(GLUT_LEFT_BUTTON, 100, 110);
-    drag(150, 150);
-    press(GLUT_RIGHT_BUTTON, 150, 150);
-    release(GLUT_LEFT_BUTTON, 150, 150);
+    // The pointer is at the bounds' centre: squarely inside, and still out of reach.
+    press(GLUT_LEFT_BUTTON, x + 25, y + 35);
+    drag(x + 75, y + 75);
+    press(GLUT_RIGHT_BUTTON, x + 75, y + 75);
+    release(GLUT_LEFT_BUTTON, x + 75, y + 75);
     EXPECT_EQ(sceneState, expected);
 
     key('g');
@@ -162,13 +177,13 @@ TEST_F(MouseTest, OtherButtonsAndStatesChangeNothing) {
         {GLUT_RIGHT_BUTTON, -1},
     };
     // Both from rest and in the middle of a drag, which these must neither start nor end.
-    const SceneState starts[] = {SceneState{}, draggingFrom(SceneState{}, 75, 75)};
+    const SceneState starts[] = {SceneState{}, draggingFrom(SceneState{}, Centre.x, Centre.y)};
     for (const SceneState& start : starts) {
         for (const OtherCase& c : cases) {
             SCOPED_TRACE(testing::Message() << "button " << c.button << " state " << c.state
                                             << (start.dragging ? " during a drag" : ""));
             sceneState = start;
-            button(c.button, c.state, 75, 75);
+            button(c.button, c.state, Centre.x, Centre.y);
             EXPECT_EQ(sceneState, start);
         }
     }
@@ -176,14 +191,15 @@ TEST_F(MouseTest, OtherButtonsAndStatesChangeNothing) {
 
 TEST_F(MouseTest, MotionWithoutALeftDragMovesNothing) {
     // Motion with only the right or the middle button held reaches the same handler.
-    press(GLUT_MIDDLE_BUTTON, 75, 75);
-    drag(90, 90);
-    release(GLUT_MIDDLE_BUTTON, 90, 90);
-    press(GLUT_RIGHT_BUTTON, 200, 200);
-    drag(75, 75);
-    release(GLUT_RIGHT_BUTTON, 75, 75);
-    press(GLUT_LEFT_BUTTON, 10, 10);
-    drag(75, 75);
+    press(GLUT_MIDDLE_BUTTON, Centre.x, Centre.y);
+    drag(Centre.x + 15, Centre.y + 15);
+    release(GLUT_MIDDLE_BUTTON, Centre.x + 15, Centre.y + 15);
+    press(GLUT_RIGHT_BUTTON, Outside.x, Outside.y);
+    drag(Centre.x, Centre.y);
+    release(GLUT_RIGHT_BUTTON, Centre.x, Centre.y);
+    // A left press outside, then motion over the square.
+    press(GLUT_LEFT_BUTTON, L - Side / 2, T - Side / 2);
+    drag(Centre.x, Centre.y);
     EXPECT_EQ(sceneState, SceneState{});
 }
 

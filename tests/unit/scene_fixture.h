@@ -1,10 +1,12 @@
 // Shared ground for the unit tests: every test starts from the initial scene and an empty
 // call record, and the input helpers check that each handler call asks for exactly one
-// redisplay and draws nothing itself.
+// redisplay and draws nothing itself. Points are the model's: of the square the scene starts
+// with, so that the tests follow it wherever it starts.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,13 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "scene/scene_state.h"
+#include "scene_model.h"
 #include "scene_state_text.h"
+
+using scene_model::Corner;
+using scene_model::StartSquare;
+// The initial square's centre, where a press picks it.
+inline constexpr Corner Centre = StartSquare.at(0.5, 0.5);
 
 // The scene with its bounds moved as a whole by (dx, dy) from the initial square.
 inline SceneState movedBy(SceneState s, float dx, float dy) {

@@ -37,12 +37,14 @@ int main(int argc, char** argv) {
     ok = shoot(folder + "/dragged-green.png",
                [](live_program::LiveProgram& app) {
                    app.typeKey(XK_g);
-                   app.drag(75, 75, 230, 170, 10);
+                   const auto from = scene_model::StartSquare.at(0.5, 0.5);
+                   app.drag(from.x, from.y, from.x + 155, from.y + 95, 10);
                }) &&
          ok;
     ok = shoot(folder + "/diamond.png",
                [](live_program::LiveProgram& app) {
-                   app.drag(75, 75, 180, 130, 6);
+                   const auto from = scene_model::StartSquare.at(0.5, 0.5);
+                   app.drag(from.x, from.y, from.x + 105, from.y + 55, 6);
                    app.click(Button3);
                }) &&
          ok;
