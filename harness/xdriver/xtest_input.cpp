@@ -40,6 +40,47 @@ void lockKeyboardGroup(const XClient& client, unsigned int group) {
     XSync(client.display(), False);
 }
 
+namespace {
+
+XkbStateRec keyboardState(Display* display) {
+    XkbStateRec state{};
+    if (XkbGetState(display, XkbUseCoreKbd, &state) != Success) {
+        throw std::runtime_error("the X server gave no keyboard state");
+    }
+    return state;
+}
+
+}  // namespace
+
+KeySym keysymTyped(const XClient& client, unsigned int keycode, bool shift) {
+    Display* display = client.display();
+    const XkbStateRec state = keyboardState(display);
+    const unsigned int modifiers = state.locked_mods | (shift ? ShiftMask : 0U);
+    unsigned int consumed = 0;
+    KeySym keysym = NoSymbol;
+    if (XkbLookupKeySym(display, static_cast<KeyCode>(keycode),
+                        XkbBuildCoreState(modifiers, state.locked_group), &consumed,
+                        &keysym) == 0) {
+        return NoSymbol;
+    }
+    return keysym;
+}
+
+std::optional<unsigned int> keycodeTyping(const XClient& client, KeySym keysym) {
+    Display* display = client.display();
+    const XkbStateRec state = keyboardState(display);
+    int lowest = 0;
+    int highest = 0;
+    XDisplayKeycodes(display, &lowest, &highest);
+    for (int keycode = lowest; keycode <= highest; ++keycode) {
+        if (XkbKeycodeToKeysym(display, static_cast<KeyCode>(keycode), state.locked_group, 0) ==
+            keysym) {
+            return static_cast<unsigned int>(keycode);
+        }
+    }
+    return std::nullopt;
+}
+
 void fakeMotion(XClient& client, int rootX, int rootY) {
     Display* display = withXTest(client);
     XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
