@@ -15,8 +15,9 @@ import { gzipSync } from 'node:zlib';
 import { lighthouse } from '../../harness/live_page/lighthouse.mjs';
 import { Engines } from '../../harness/live_page/engines.mjs';
 import {
-  copyWithFirstScript, launchBrowser, pollUntil, serve,
+  Desktop, copyWithFirstScript, launchBrowser, pollUntil, serve,
 } from '../../harness/live_page/live_page.mjs';
+import { Canvas, StartSquare, squareAt } from '../../harness/live_page/scene_model.mjs';
 
 const Loads = Number(process.env.RECT_WEB_LOADS ?? 10);
 const Keys = 10;
@@ -31,8 +32,9 @@ const floorFolder = path.dirname(fileURLToPath(import.meta.url));
 // The drawing buffer is kept (preserveDrawingBuffer) in both pages alike, so that it can be
 // read after the browser has shown it. Both pages are given it as their first script (not
 // every engine's automation can give a page a script before its own), before the page's
-// policy, which would refuse it.
-function probe() {
+// policy, which would refuse it. It gives the floor its scene too: the model's.
+function probe(scene) {
+  window.scene = scene;
   const made = HTMLCanvasElement.prototype.getContext;
   HTMLCanvasElement.prototype.getContext = function (type, attributes) {
     const context = made.call(this, type, { ...attributes, preserveDrawingBuffer: true });
@@ -41,7 +43,7 @@ function probe() {
   };
   const pixel = (gl, x, y) => {
     const rgba = new Uint8Array(4);
-    const scale = gl.drawingBufferWidth / 400;
+    const scale = gl.drawingBufferWidth / scene.width;
     gl.readPixels(Math.floor(x * scale), gl.drawingBufferHeight - 1 - Math.floor(y * scale), 1, 1,
       gl.RGBA, gl.UNSIGNED_BYTE, rgba);
     return [rgba[0], rgba[1], rgba[2]].join();
@@ -49,8 +51,8 @@ function probe() {
   window.probe = { wanted: '255,0,0', seen: null, keyAt: null };
   const watch = () => {
     const gl = window.probeContext;
-    if (gl && window.probe.seen === null && pixel(gl, 75, 75) === window.probe.wanted &&
-        pixel(gl, 10, 10) === '0,0,255') {
+    if (gl && window.probe.seen === null && pixel(gl, ...scene.inside) === window.probe.wanted &&
+        pixel(gl, ...scene.outside) === '0,0,255') {
       window.probe.seen = performance.now();
     }
     requestAnimationFrame(watch);
@@ -62,7 +64,7 @@ function probe() {
 async function session(browser, url) {
   const page = await browser.newPage();
   await page.setCacheEnabled?.(false);
-  await page.setViewport({ width: 800, height: 600, deviceScaleFactor: browser.ratio });
+  await page.setViewport({ ...Desktop, deviceScaleFactor: browser.ratio });
   await page.goto(url);
   await pollUntil(page, () => window.probe.seen !== null, 30000);
   const firstFrame = await page.evaluate(() => window.probe.seen);
@@ -125,8 +127,13 @@ const summary = (values, digits) =>
 // RECT_WEB_ENGINE when it loads): this one, run with RECT_WEB_BENCH_ENGINE, measures one and
 // prints its figures as JSON.
 const only = process.env.RECT_WEB_BENCH_ENGINE;
-const copies = { page: copyWithFirstScript(site, 'index.html', probe),
-  floor: copyWithFirstScript(floorFolder, 'floor.html', probe) };
+const scene = {
+  width: Canvas.width, height: Canvas.height, ...StartSquare,
+  inside: squareAt(0.5, 0.5), outside: squareAt(-0.5, -0.5),
+};
+const withScene = `() => (${probe})(${JSON.stringify(scene)})`;
+const copies = { page: copyWithFirstScript(site, 'index.html', withScene),
+  floor: copyWithFirstScript(floorFolder, 'floor.html', withScene) };
 const [pageServer, floorServer] = await Promise.all([serve(copies.page.folder), serve(copies.floor.folder)]);
 const urls = { page: `http://127.0.0.1:${pageServer.address().port}/`,
   floor: `http://127.0.0.1:${floorServer.address().port}/floor.html` };

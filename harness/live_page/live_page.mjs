@@ -23,10 +23,11 @@ import puppeteer from 'puppeteer-core';
 import { engine, lacking } from './engines.mjs';
 import { Canvas, SceneModel, differences } from './scene_model.mjs';
 import { TimeFactor, Timeout } from './timing.mjs';
+import { Desktop, Phone } from './viewports.mjs';
 import { launchWebKit } from './webdriver.mjs';
 import { XServer } from './x_server.mjs';
 
-export { TimeFactor, Timeout, engine, lacking };
+export { Desktop, Phone, TimeFactor, Timeout, engine, lacking };
 const Types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 
 // Serves the files of `folder` and nothing outside it, with `headers` on every response;
@@ -198,9 +199,6 @@ export function useSite() {
 
 const GlutButtons = { left: 0, middle: 1, right: 2 };
 
-// A phone held upright, its screen short enough that the page scrolls.
-export const Phone = { width: 360, height: 480, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
-export const Desktop = { width: 800, height: 600, deviceScaleFactor: 1 };
 // How long a finger rests for a long press: twice the page's half second, so that a busy
 // machine still fires the page's timer before the finger lifts.
 export const LongPressMs = 1000;
@@ -271,12 +269,25 @@ export class LivePage {
   }
 
   // The page's point nearest the centre of canvas pixel (x, y), and the canvas pixel the page
-  // reckons from that point, as Emscripten does.
-  point(x, y) {
-    const [pageX, pageY] = [Math.round(this.originX + (x + 0.5) * this.scale),
+  // reckons from that point, as Emscripten does. With `accept`, of the points around that one,
+  // the one whose pixel `accept` takes nearest (x, y): on a scaled canvas not every pixel has
+  // a point of its own, so a finger aimed at an edge takes the side of it the test asks for.
+  point(x, y, accept) {
+    const [nearX, nearY] = [Math.round(this.originX + (x + 0.5) * this.scale),
       Math.round(this.originY + (y + 0.5) * this.scale)];
     const seen = (at, origin) => Math.trunc((at - origin) * (Canvas.width / this.width));
-    return { pageX, pageY, x: seen(pageX, this.originX), y: seen(pageY, this.originY) };
+    const at = (pageX, pageY) => ({ pageX, pageY, x: seen(pageX, this.originX), y: seen(pageY, this.originY) });
+    if (!accept) return at(nearX, nearY);
+    let best;
+    for (const dy of [0, -1, 1, -2, 2]) {
+      for (const dx of [0, -1, 1, -2, 2]) {
+        const candidate = at(nearX + dx, nearY + dy);
+        const off = Math.abs(candidate.x - x) + Math.abs(candidate.y - y);
+        if (accept(candidate.x, candidate.y) && (!best || off < best.off)) best = { ...candidate, off };
+      }
+    }
+    if (!best) throw new Error(`no point of the page near canvas pixel (${x}, ${y}) is one the test takes`);
+    return best;
   }
 
   // The canvas as the screen shows it: width, height and RGBA bytes. Clipped from the
@@ -364,10 +375,11 @@ export class LivePage {
     await this.release(button);
   }
 
-  // One finger: the left button from touch to lift. Where the engine's automation has no
-  // touch input of its own, the touches are made in the page, as the platform makes them.
-  async touchStart(x, y) {
-    const at = this.point(x, y);
+  // One finger: the left button from touch to lift, put down as point() finds it. Where the
+  // engine's automation has no touch input of its own, the touches are made in the page, as
+  // the platform makes them.
+  async touchStart(x, y, accept) {
+    const at = this.point(x, y, accept);
     await this.touch('touchstart', at);
     [this.pointerX, this.pointerY] = [at.x, at.y];
     this.model.button(0, true, at.x, at.y);

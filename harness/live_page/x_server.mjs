@@ -3,11 +3,12 @@
 // by its pid.
 import { spawn } from 'node:child_process';
 import { Timeout } from './timing.mjs';
+import { XScreen } from './viewports.mjs';
 
 export class XServer {
   static async start() {
     const server = new XServer();
-    server.process = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+    server.process = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${XScreen.width}x${XScreen.height}x24`, '-nolisten', 'tcp'],
       { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
     let said = '';
     server.process.stderr.on('data', (chunk) => { said += chunk; });

@@ -4,7 +4,9 @@
 import assert from 'node:assert/strict';
 import { afterEach, beforeEach, test } from 'node:test';
 import { LivePage, lacking, useSite } from '../../harness/live_page/live_page.mjs';
-import { Canvas, ColourKeys } from '../../harness/live_page/scene_model.mjs';
+import {
+  Canvas, ColourKeys, StartSquare, canvasAt, squareAt,
+} from '../../harness/live_page/scene_model.mjs';
 
 const site = useSite();
 let app;
@@ -28,13 +30,20 @@ const expectModelPicture = async () => assert.equal(await app.waitForModelPictur
 const assertScenario = (actual, expected, what) =>
   assert.deepEqual(actual, expected, `the scenario went otherwise than the test means: ${what}`);
 
+// The square's centre, where a press picks it.
+const [centreX, centreY] = squareAt(0.5, 0.5);
+
 test('the page: its title, the canvas at device pixels, and the help naming each colour key', async () => {
-  assert.equal(await app.page.title(), Canvas.title);
+  assert.equal(await app.page.title(), Canvas.title, "the page's title (web/index.html's <title>) against the model's window's");
+  assert.equal(await app.page.$eval('h1', (heading) => heading.textContent), Canvas.title,
+    "the page's heading (web/index.html's <h1>) against the model's window's title");
   const size = await app.page.$eval('#canvas', (canvas) => {
     const box = canvas.getBoundingClientRect();
     return [canvas.width, canvas.height, box.width, box.height, window.devicePixelRatio];
   });
-  assert.deepEqual(size, [Canvas.width, Canvas.height, Canvas.width, Canvas.height, 1]);
+  assert.deepEqual(size, [Canvas.width, Canvas.height, Canvas.width, Canvas.height, 1],
+    "the canvas's buffer and its size on the page (web/index.html's --window-width and " +
+    `--window-height) against the model's window of ${Canvas.width} by ${Canvas.height}, at one device pixel to the CSS pixel`);
   const named = await app.page.$eval('#help', (help) =>
     [...help.querySelectorAll('kbd')].map((key) => key.textContent));
   assert.deepEqual(named, Object.keys(ColourKeys), 'the keys the help names');
@@ -42,9 +51,9 @@ test('the page: its title, the canvas at device pixels, and the help naming each
 
 test('opened from disk, the page works as served', async () => {
   const fromDisk = await LivePage.open(site.browser, site.fileUrl);
-  await fromDisk.moveTo(75, 75);
+  await fromDisk.moveTo(centreX, centreY);
   await fromDisk.press('left');
-  await fromDisk.moveTo(140, 120);
+  await fromDisk.moveTo(centreX + 65, centreY + 45);
   await fromDisk.release('left');
   await fromDisk.typeKey('b');
   assert.equal(await fromDisk.waitForModelPicture(), '');
@@ -80,7 +89,7 @@ test('the character a key types decides, whatever the layout or the key code', {
     await app.typeAs(event);
     assert.equal(await app.waitForModelPicture(), '', what);
   }
-  assertScenario(app.model.colour, [0, 0, 0.5], 'blue last');
+  assertScenario(app.model.colour, ColourKeys.b, 'blue last');
 });
 
 // Whether the canvas has the keyboard's focus, and shows it.
@@ -102,7 +111,7 @@ test('Tab and Shift+Tab move on from the canvas, and Escape stays the page\'s', 
     window.addEventListener('keydown', (event) => window.keys.push([event.key, event.defaultPrevented]));
   });
   for (const leave of [['Tab'], ['Shift', 'Tab']]) {
-    await app.moveTo(300, 250);
+    await app.moveTo(...canvasAt(0.75, 0.83));
     await app.click('left');
     assert.equal((await focus())[0], 'canvas', 'a click gives the canvas the focus');
     for (const key of leave) await app.page.keyboard.down(key);
@@ -119,18 +128,19 @@ test('Tab and Shift+Tab move on from the canvas, and Escape stays the page\'s', 
 });
 
 test('a drag in one step and in many keeps the grabbed point under the pointer', async () => {
-  await app.moveTo(75, 75);
+  await app.moveTo(centreX, centreY);
   await app.press('left');
-  await app.moveTo(105, 115);
+  await app.moveTo(centreX + 30, centreY + 40);
   await expectModelPicture();
-  assertScenario(app.model.left, 80, 'the press picked the square');
-  for (const [x, y] of [[130, 90], [300, 250], [40, 40], [200, 150]]) {
+  assertScenario(app.model.left, StartSquare.left + 30, 'the press picked the square');
+  const path = [canvasAt(0.33, 0.3), canvasAt(0.75, 0.83), canvasAt(0.1, 0.13), canvasAt(0.5, 0.5)];
+  for (const [x, y] of path) {
     await app.glide(x, y, 10);
     await expectModelPicture();
   }
   await app.release('left');
-  await app.glide(350, 280, 4);
-  assertScenario(app.model.left, 200 - 25, 'the drag ended at the glide');
+  await app.glide(...canvasAt(0.88, 0.93), 4);
+  assertScenario(app.model.left, path.at(-1)[0] - (centreX - StartSquare.left), 'the drag ended at the glide');
   await app.typeKey('g');
   await expectModelPicture();
   // The README's picture of the page, when asked for.
@@ -142,25 +152,31 @@ test('a drag in one step and in many keeps the grabbed point under the pointer',
 });
 
 test('presses on the edge or outside, then motion, move nothing', async () => {
-  for (const [x, y] of [[50, 75], [75, 100], [100, 100], [200, 200], [10, 290]]) {
+  for (const [x, y] of [squareAt(0, 0.5), squareAt(0.5, 1), squareAt(1, 1), squareAt(3, 3), canvasAt(0.03, 0.97)]) {
     await app.moveTo(x, y);
     await app.press('left');
     await app.glide(x + 40, y - 30, 4);
     await app.release('left');
-    assertScenario(app.model.left, 50, `press at (${x}, ${y}) picked nothing`);
+    assertScenario(app.model.left, StartSquare.left, `press at (${x}, ${y}) picked nothing`);
     await expectModelPicture();
   }
 });
 
 test('a shape dragged past the edges is clipped and comes back', async () => {
-  await app.moveTo(60, 60);
+  // Grabbed near the top-left corner, the square's corner is taken past the left and top
+  // edges (by as much as the page around the canvas leaves room for), past the right and
+  // bottom, and home.
+  const { left, top, size } = StartSquare;
+  const grab = Math.trunc(size / 5);
+  await app.moveTo(left + grab, top + grab);
   await app.press('left');
-  for (const [x, y] of [[-10, -12], [385, 285], [60, 60]]) {
-    await app.glide(x, y, 3);
-    assert.equal(await app.waitForModelPicture(), '', `pointer at (${x}, ${y})`);
+  const corners = [[-2 * grab, -2 * grab], [Canvas.width - size / 2, Canvas.height - size / 2], [left, top]];
+  for (const [x, y] of corners) {
+    await app.glide(x + grab, y + grab, 3);
+    assert.equal(await app.waitForModelPicture(), '', `the square's corner at (${x}, ${y})`);
   }
   await app.release('left');
-  assertScenario([app.model.left, app.model.top], [50, 50], 'the drag came home');
+  assertScenario([app.model.left, app.model.top], [left, top], 'the drag came home');
 });
 
 test('a right click inside tilts, outside it does not, and the menu stays closed', async () => {
@@ -168,10 +184,11 @@ test('a right click inside tilts, outside it does not, and the menu stays closed
     window.menuCancelled = [];
     window.addEventListener('contextmenu', (event) => window.menuCancelled.push(event.defaultPrevented));
   });
-  await app.moveTo(120, 75);
+  await app.moveTo(StartSquare.left + StartSquare.size + 20, centreY);
   await app.click('right');
   assertScenario(app.model.diamond, false, 'the press outside tilted nothing');
-  await app.moveTo(99, 51);
+  // Just inside the top-right corner.
+  await app.moveTo(StartSquare.left + StartSquare.size - 1, StartSquare.top + 1);
   await app.click('right');
   assertScenario(app.model.diamond, true, 'the press inside tilted');
   await expectModelPicture();
@@ -179,27 +196,28 @@ test('a right click inside tilts, outside it does not, and the menu stays closed
 });
 
 test('the diamond follows a drag under way, then can no longer be picked, and keys still work', { skip: lacking('chordedButtons') }, async () => {
-  await app.moveTo(75, 75);
+  await app.moveTo(centreX, centreY);
   await app.press('left');
-  await app.glide(90, 90, 3);
+  await app.glide(centreX + 15, centreY + 15, 3);
   await app.press('right');
-  await app.glide(150, 120, 4);
+  await app.glide(centreX + 75, centreY + 45, 4);
   await app.release('right');
-  await app.glide(180, 140, 4);
+  await app.glide(centreX + 105, centreY + 65, 4);
   await app.release('left');
-  assertScenario([app.model.left, app.model.top, app.model.diamond], [155, 115, true],
-    'the diamond followed the drag');
+  assertScenario([app.model.left, app.model.top, app.model.diamond],
+    [StartSquare.left + 105, StartSquare.top + 65, true], 'the diamond followed the drag');
   await expectModelPicture();
 
   // The diamond's centre, and a point of its bounds outside it: neither picks it.
-  for (const [x, y] of [[180, 140], [160, 120]]) {
+  const bounds = app.model.bounds();
+  for (const [x, y] of [squareAt(0.5, 0.5, bounds), squareAt(0.1, 0.1, bounds)]) {
     await app.moveTo(x, y);
     await app.press('left');
     await app.glide(x - 60, y + 50, 3);
     await app.click('right');
     await app.release('left');
   }
-  assertScenario(app.model.left, 155, 'the diamond was not picked');
+  assertScenario(app.model.left, bounds.left, 'the diamond was not picked');
   await expectModelPicture();
   for (const key of ['g', 'b']) {
     await app.typeKey(key);

@@ -5,9 +5,9 @@
 import assert from 'node:assert/strict';
 import { after, test } from 'node:test';
 import {
-  LivePage, Phone, lacking, launchBrowser, serve, siteFor,
+  Desktop, LivePage, Phone, lacking, launchBrowser, serve, siteFor,
 } from '../../harness/live_page/live_page.mjs';
-import { Canvas, Size } from '../../harness/live_page/scene_model.mjs';
+import { Canvas, Size, StartSquare } from '../../harness/live_page/scene_model.mjs';
 
 const site = siteFor(process.env.RECT_WEB_SITE);
 const server = await serve(site.folder);
@@ -53,16 +53,17 @@ function blendWidth(shot, model) {
 
 // A press on the square's edge picks nothing; one at its first pixel inside picks and drags it.
 async function dragExactly(app) {
-  await app.moveTo(50, 75);
+  const { left, top } = StartSquare;
+  await app.moveTo(left, top + Size / 2);
   await app.press('left');
-  await app.glide(100, 120, 3);
+  await app.glide(left + Size, top + Size, 3);
   await app.release('left');
-  assertScenario(app.model.left, 50, 'the press on the edge picked nothing');
-  await app.moveTo(51, 51);
+  assertScenario(app.model.left, left, 'the press on the edge picked nothing');
+  await app.moveTo(left + 1, top + 1);
   await app.press('left');
-  await app.glide(130, 90, 4);
+  await app.glide(left + 80, top + 40, 4);
   await app.release('left');
-  assertScenario([app.model.left, app.model.top], [129, 89], 'the first pixel inside picked the square');
+  assertScenario([app.model.left, app.model.top], [left + 79, top + 39], 'the first pixel inside picked the square');
   assert.equal(await app.waitForModelPicture(), '', 'the dragged square');
 }
 
@@ -83,10 +84,17 @@ for (const ratio of ratios) {
     assert.ok(blendWidth(await app.capture(), app.model) <= 1, 'sharp where it was dragged to');
     assert.deepEqual(await app.messages(), [[], []]);
 
-    // A long press on the square's edge does not turn it; at its first pixel inside it does.
+    // A long press on the square's edge (or, where the scaled canvas has no page point for
+    // the edge, just outside it) does not turn it; at its first pixel inside (or the next) it
+    // does.
     const phone = await LivePage.open(browser, url, { viewport: Phone });
-    for (const [x, y, turns] of [[50, 60, false], [51, 51, true]]) {
-      await phone.touchStart(x, y);
+    const { left, top } = StartSquare;
+    const presses = [
+      [left, top + Size / 5, false, (x) => x <= left],
+      [left + 1, top + 1, true, (x, y) => x > left && y > top],
+    ];
+    for (const [x, y, turns, side] of presses) {
+      await phone.touchStart(x, y, side);
       await phone.rest();
       await phone.touchEnd();
       assertScenario(phone.model.diamond, turns, `a long press at (${x}, ${y})`);
@@ -103,13 +111,13 @@ test('zoomed to 1.5 and 2 while open, the buffer follows and a drag picks exactl
   const browser = await launchBrowser();
   t.after(() => browser.close());
   // Wide enough that the canvas is shown whole at twice its size.
-  const app = await LivePage.open(browser, url, { viewport: { width: 1000, height: 800 } });
+  const app = await LivePage.open(browser, url, { viewport: Desktop });
   for (const zoom of [1.5, 2, 1]) {
     await app.page.evaluate((factor) => { document.documentElement.style.zoom = String(factor); }, zoom);
-    await app.waitFor((factor) => {
+    await app.waitFor((factor, width) => {
       const canvas = document.getElementById('canvas');
-      return canvas.width === Math.round(400 * factor);
-    }, undefined, zoom);
+      return canvas.width === Math.round(width * factor);
+    }, undefined, zoom, Canvas.width);
     await app.locate();
     const { buffer } = await sizes(app);
     assert.deepEqual(buffer, [Canvas.width * zoom, Canvas.height * zoom], `zoomed to ${zoom}`);

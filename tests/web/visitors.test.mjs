@@ -5,7 +5,7 @@ import { afterEach, test } from 'node:test';
 import {
   LivePage, Phone, lacking, launchBrowser, serve, useSite,
 } from '../../harness/live_page/live_page.mjs';
-import { Canvas } from '../../harness/live_page/scene_model.mjs';
+import { Canvas, StartSquare, canvasAt, squareAt } from '../../harness/live_page/scene_model.mjs';
 
 const site = useSite();
 const opened = [];
@@ -24,6 +24,12 @@ afterEach(async () => {
 const assertScenario = (actual, expected, what) =>
   assert.deepEqual(actual, expected, `the scenario went otherwise than the test means: ${what}`);
 
+// The square's centre, where a press picks it.
+const [centreX, centreY] = squareAt(0.5, 0.5);
+// Whether the square's corner is within `slack` pixels of (left, top): on a scaled canvas each
+// touch lands on the pixel the page reckons, up to one from the one aimed at.
+const near = (model, left, top, slack) => Math.abs(model.left - left) <= slack && Math.abs(model.top - top) <= slack;
+
 test('on a phone the canvas fits the screen and a touch drag is exact', async () => {
   const phone = await open(LivePage.open, site.url, { viewport: Phone });
   const [buffer, shown, scrolled] = await phone.page.evaluate(() => {
@@ -37,11 +43,13 @@ test('on a phone the canvas fits the screen and a touch drag is exact', async ()
   assertScenario(scrolled, 40, 'the page scrolls');
   await phone.locate();
 
-  await phone.touchStart(75, 75);
-  for (const [x, y] of [[90, 100], [160, 130], [300, 250], [120, 110]]) await phone.touchMove(x, y);
+  await phone.touchStart(centreX, centreY);
+  const path = [[centreX + 15, centreY + 25], canvasAt(0.4, 0.43), canvasAt(0.75, 0.83), [centreX + 45, centreY + 35]];
+  for (const [x, y] of path) await phone.touchMove(x, y);
   assert.equal(await phone.waitForModelPicture(), '', 'mid-drag');
   await phone.touchEnd();
-  assertScenario([phone.model.left, phone.model.top], [95, 85], 'the drag moved the square by (45, 35)');
+  assertScenario(near(phone.model, StartSquare.left + 45, StartSquare.top + 35, 2), true,
+    `the drag moved the square by (45, 35), to (${phone.model.left}, ${phone.model.top})`);
   assert.equal(await phone.waitForModelPicture(), '');
   assert.deepEqual(await phone.messages(), [[], []]);
 });
@@ -51,8 +59,9 @@ test('on a phone a touch drag on the canvas never scrolls the page', { skip: lac
   const phone = await open(LivePage.open, site.url, { viewport: Phone });
   await phone.page.evaluate(() => window.scrollTo(0, 40));
   await phone.locate();
-  await phone.touchStart(75, 75);
-  for (const [x, y] of [[75, 200], [75, 290], [200, 20]]) await phone.touchMove(x, y);
+  await phone.touchStart(centreX, centreY);
+  const path = [[centreX, canvasAt(0, 0.67)[1]], [centreX, canvasAt(0, 0.97)[1]], canvasAt(0.5, 0.07)];
+  for (const [x, y] of path) await phone.touchMove(x, y);
   await phone.touchEnd();
   assert.equal(await phone.page.evaluate(() => window.scrollY), 40);
   assert.equal(await phone.waitForModelPicture(), '');
@@ -62,9 +71,9 @@ test('on a phone a long press is the right button: on the square only, and a dra
   const phone = await open(LivePage.open, site.url, { viewport: Phone });
   // [where the finger rests, what the model then holds]
   const presses = [
-    [[150, 150], 'outside the square: nothing'],
-    [[60, 90], 'on the square: the diamond'],
-    [[75, 75], 'on the diamond: nothing'],
+    [squareAt(2, 2), 'outside the square: nothing'],
+    [squareAt(0.2, 0.8), 'on the square: the diamond'],
+    [squareAt(0.5, 0.5), 'on the diamond: nothing'],
   ];
   for (const [[x, y], what] of presses) {
     await phone.touchStart(x, y);
@@ -78,13 +87,13 @@ test('on a phone a long press is the right button: on the square only, and a dra
 
   // On a fresh square, the press that turns it drags the diamond until the finger lifts.
   const fresh = await open(LivePage.open, site.url, { viewport: Phone });
-  await fresh.touchStart(70, 60);
+  const [fromX, fromY] = squareAt(0.4, 0.2);
+  await fresh.touchStart(fromX, fromY);
   await fresh.rest();
-  for (const [x, y] of [[100, 90], [180, 150]]) await fresh.touchMove(x, y);
+  for (const [x, y] of [[fromX + 30, fromY + 30], [fromX + 110, fromY + 90]]) await fresh.touchMove(x, y);
   await fresh.touchEnd();
-  // Within the pixel that the canvas's scaling rounds a touch to.
   const [left, top, diamond] = [fresh.model.left, fresh.model.top, fresh.model.diamond];
-  assertScenario([Math.abs(left - 160) <= 1, Math.abs(top - 140) <= 1, diamond], [true, true, true],
+  assertScenario([near(fresh.model, StartSquare.left + 110, StartSquare.top + 90, 2), diamond], [true, true],
     `the diamond followed the finger to (${left}, ${top})`);
   assert.equal(await fresh.waitForModelPicture(), '');
 });
@@ -146,14 +155,16 @@ test('a browser that cannot run the program gets a message in its place, and no 
 
 test('when the browser resets the graphics the page says so, then shows the scene as it was', async () => {
   const app = await open(LivePage.open);
-  await app.moveTo(75, 75);
+  await app.moveTo(centreX, centreY);
   await app.press('left');
-  await app.glide(160, 140, 4);
+  await app.glide(centreX + 85, centreY + 65, 4);
   await app.release('left');
   await app.typeKey('g');
-  await app.moveTo(150, 150);
+  const inMoved = squareAt(0.3, 0.7, app.model.bounds());
+  await app.moveTo(...inMoved);
   await app.click('right');
-  assertScenario([app.model.left, app.model.top, app.model.diamond], [135, 115, true], 'moved, tilted');
+  assertScenario([app.model.left, app.model.top, app.model.diamond],
+    [StartSquare.left + 85, StartSquare.top + 65, true], 'moved, tilted');
   assert.equal(await app.waitForModelPicture(), '');
 
   // The extension is taken while the context is there: a lost one gives none.
@@ -176,9 +187,9 @@ test('when the browser resets the graphics the page says so, then shows the scen
   await app.waitFor(() => document.getElementById('canvas').checkVisibility());
   assert.equal(await notice(), null);
   assert.equal(await app.waitForModelPicture(), '', 'restored: the blue diamond where it was');
-  await app.moveTo(150, 150);
+  await app.moveTo(...inMoved);
   await app.press('left');
-  await app.glide(40, 40, 3);
+  await app.glide(...canvasAt(0.1, 0.13), 3);
   await app.release('left');
   await app.typeKey('r');
   assert.equal(await app.waitForModelPicture(), '', 'and input goes on as before');
@@ -211,9 +222,9 @@ test('the page ships a strict content security policy and breaks none of it', as
         assert.ok(!values.includes(loose), `${name} allows ${loose}`);
       }
     }
-    await app.moveTo(75, 75);
+    await app.moveTo(centreX, centreY);
     await app.press('left');
-    await app.glide(200, 100, 3);
+    await app.glide(centreX + 125, centreY + 25, 3);
     await app.release('left');
     await app.typeKey('b');
     assert.equal(await app.waitForModelPicture(), '', url);

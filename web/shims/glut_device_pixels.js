@@ -3,8 +3,8 @@
 // soft. Here the buffer follows the canvas's size in device pixels, as the browser reports it
 // (its device-pixel content box, or the CSS size times the pixel ratio where it has none), the
 // viewport covers the whole buffer, and the pointer's position is given in the window's own
-// pixels (400 by 300), so the program's fixed projection shows the same scene, sharp, and a
-// press picks the point of the scene under it. The program sets no viewport of its own.
+// pixels (the size it asked for), so the program's fixed projection shows the same scene,
+// sharp, and a press picks the point of the scene under it. The program sets no viewport of its own.
 mergeInto(LibraryManager.library, {
   glutInitWindowSize_glut: LibraryManager.library.glutInitWindowSize,
   glutInitWindowSize_glut__deps: LibraryManager.library.glutInitWindowSize__deps,
