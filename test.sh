@@ -10,8 +10,9 @@
 #                   with every architecture's download (./package.sh all)
 # Each installs what it needs first (through sudo when this is not root; without sudo it names
 # what is missing and stops before building), then builds and runs the tests side by side in
-# ctest's lanes. A failing test's output is shown, and its evidence kept in
-# build/test/test-output. It ends by printing the time it took, then ctest's summary.
+# ctest's lanes. A failing step or test does not stop the others: each failing test's output
+# is shown, its evidence kept in build/test/test-output, and every failure listed at the end.
+# It ends by printing the time it took, the failures, then ctest's summary.
 # docs/testing.md maps the tests and the faster ways to run some of them.
 # shellcheck disable=SC2317 # finish runs on the EXIT trap, each before_STEP by its name
 set -euo pipefail
@@ -95,17 +96,18 @@ fi
 # the fuzzer's build and its bounded run; and every download (the Windows program and the
 # web page among them: without them their tests would report skipped). Each one's output is
 # shown once all have ended, in this order.
-# The three test builds keep their compilers' work from run to run, shared by every clone on
-# the machine, as the systems' test builds do (tests/systems/step.sh).
+# The three test builds keep their compilers' work from run to run: the test preset's shared
+# by every clone on the machine, as the systems' test builds do (tests/systems/step.sh); the
+# sanitizers' and the fuzzer's kept to this clone, so that their stack traces name its files.
 build_cache=${XDG_CACHE_HOME:-$HOME/.cache}/interactive-rectangle/ccache
 before=(test asan fuzz package)
 before_test() { with_build_cache "$build_cache" build_preset test; }
 before_asan() {
-    with_build_cache "$build_cache" build_preset asan &&
+    with_clone_build_cache "$build_cache" build_preset asan &&
         ctest --preset asan --no-label-summary --output-on-failure
 }
 before_fuzz() {
-    with_build_cache "$build_cache" build_preset fuzz &&
+    with_clone_build_cache "$build_cache" build_preset fuzz &&
         ctest --preset fuzz --no-label-summary --output-on-failure
 }
 before_package() { ./package.sh "$downloads" >/dev/null; }
@@ -114,23 +116,48 @@ for step in "${before[@]}"; do
     "before_$step" >"$run_folder/$step.log" 2>&1 &
     before_job[$step]=$!
 done
-failed=
+# A step that fails is listed at the end; only the test build's failure leaves ctest nothing to
+# run.
+declare -A step_names=([test]="the test build" [asan]="the sanitizers' build and tests"
+    [fuzz]="the fuzzer's build and run" [package]="./package.sh $downloads")
+# The tests ctest's output in LOG names as failed, one a line.
+failed_tests() {
+    sed -n '/^The following tests FAILED:/,/^[^[:space:]]/p' "$1" 2>/dev/null |
+        sed -n 's/^[[:space:]]*[0-9]* - \(.*\)$/\1/p'
+}
+failed=()
+built=yes
 for step in "${before[@]}"; do
-    wait "${before_job[$step]}" || failed+=" $step"
+    if ! wait "${before_job[$step]}"; then
+        failed+=("${step_names[$step]} (its output is above)")
+        while read -r name; do failed+=("  $name"); done < <(failed_tests "$run_folder/$step.log")
+        [ "$step" != test ] || built=
+    fi
     cat "$run_folder/$step.log"
 done
-[ -z "$failed" ] || { echo "Failed before the tests:$failed" >&2 && exit 1; }
 
 # The test preset's four lanes; with the systems, six, as their chains hold a lane each.
 selection=(--label-exclude systems)
 [ -z "$all" ] || selection=(--parallel 6)
 log=$run_folder/ctest.log
-set +e
-ctest --preset test --no-label-summary --output-on-failure "${selection[@]}" 2>&1 | tee "$log"
-status=${PIPESTATUS[0]}
-set -e
+status=0
+if [ -n "$built" ]; then
+    set +e
+    ctest --preset test --no-label-summary --output-on-failure "${selection[@]}" 2>&1 | tee "$log"
+    status=${PIPESTATUS[0]}
+    set -e
+fi
 elapsed=$(($(date +%s) - started))
 echo "./test.sh ${all:+all }took $((elapsed / 60)) min $((elapsed % 60)) s"
+[ -n "$built" ] || failed+=("ctest's tests: none ran, as the test build failed")
+if [ "$status" -ne 0 ]; then
+    failed+=("ctest's tests")
+    while read -r name; do failed+=("  $name"); done < <(failed_tests "$log")
+fi
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "Failed:"
+    printf '  %s\n' "${failed[@]}"
+fi
 # ctest prints its total time after the summary; repeat the summary so it closes the output.
-grep -E '^[0-9]+% tests passed' "$log" | tail -n 1
-exit "$status"
+grep -E '^[0-9]+% tests passed' "$log" 2>/dev/null | tail -n 1 || true
+[ ${#failed[@]} -eq 0 ]

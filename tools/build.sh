@@ -3,7 +3,10 @@
 #   build_preset PRESET [TARGET...]    configures and builds the preset (only the targets
 #                                      named, if any), showing the output only if a step fails
 #   with_build_cache FOLDER COMMAND... runs COMMAND with the compilers' work kept in the
-#                                      ccache FOLDER from run to run
+#                                      ccache FOLDER from run to run, shared by every clone
+#   with_clone_build_cache FOLDER COMMAND...
+#                                      the same, kept to this clone: its debug information
+#                                      names this clone's files, as a stack trace must
 #   quietly COMMAND...                 runs COMMAND with its output held back, shown only if
 #                                      it fails
 
@@ -20,9 +23,15 @@ build_preset() {
 # paths under the current folder are taken as relative, so that every clone shares the work.
 # Never for the downloads: building them again proves them reproducible.
 with_build_cache() {
+    CCACHE_NOHASHDIR=1 with_clone_build_cache "$@"
+}
+
+# An object compiled in another folder names that folder in its debug information (the
+# compiler's working folder), unless ccache hashes the folder too.
+with_clone_build_cache() {
     local folder=$1
     shift
-    CCACHE_DIR=$folder CCACHE_MAXSIZE=2G CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1 \
+    CCACHE_DIR=$folder CCACHE_MAXSIZE=2G CCACHE_BASEDIR=$PWD \
         CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache "$@"
 }
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -31,16 +32,30 @@ std::filesystem::path outputRoot() {
 }  // namespace
 
 void begin(const std::string& testName) {
-    const std::filesystem::path folder = std::filesystem::absolute(outputRoot() / testName);
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    current() = Under{folder};
+    const std::filesystem::path test = std::filesystem::absolute(outputRoot() / testName);
+    std::filesystem::create_directories(test);
+    // The start's time to the second, then a count for runs that start within one.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
+    for (int count = 1;; ++count) {
+        const std::filesystem::path folder =
+            test / (std::string(stamp) + (count > 1 ? "-" + std::to_string(count) : ""));
+        if (std::filesystem::create_directory(folder)) {
+            current() = Under{folder};
+            return;
+        }
+    }
 }
 
 void end(bool keep) {
     if (current() && !keep) {
         std::error_code ignored;
         std::filesystem::remove_all(current()->folder, ignored);
+        // The test's folder too, once no run of it is kept there.
+        std::filesystem::remove(current()->folder.parent_path(), ignored);
     }
     current().reset();
 }

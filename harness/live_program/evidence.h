@@ -1,7 +1,8 @@
 // What a test keeps to explain its failure: the logs of the X servers and window managers it
-// started and the pictures of a check that failed, in a folder of its own named as ctest
-// names the test, under $RECT_TEST_OUTPUT (./test-output when unset). The folder goes when
-// the test passes. With no test under way (the benchmark, the screenshot tool) nothing is
+// started and the pictures of a check that failed, in a folder of each run's own (named by
+// when it started) in the test's folder, named as ctest names the test, under
+// $RECT_TEST_OUTPUT (./test-output when unset). A run's folder goes when the test passes, and
+// no run touches another's. With no test under way (the benchmark, the screenshot tool) nothing is
 // kept: logs are temporary files, removed with their owner.
 #pragma once
 
@@ -10,7 +11,7 @@
 
 namespace live_program::evidence {
 
-// Starts keeping evidence for the test named `testName`, in its folder made afresh.
+// Starts keeping evidence for the test named `testName`, in a new folder of this run's.
 void begin(const std::string& testName);
 // Ends it: the folder stays when `keep`, else it is removed.
 void end(bool keep);
