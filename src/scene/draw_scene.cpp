@@ -26,8 +26,7 @@ void drawScene() {
         vertexAt(s.right, s.bottom);
         vertexAt(s.left, s.bottom);
     } else {
-        // Each corner slides clockwise along its edge: on a 50 by 50 square that lands on the
-        // edges' midpoints.
+        // Each corner slides clockwise along its edge, by half the side: to the edge's midpoint.
         vertexAt(s.left + DiamondInset, s.top);
         vertexAt(s.right, s.top + DiamondInset);
         vertexAt(s.right - DiamondInset, s.bottom);

@@ -10,7 +10,8 @@ enum class ShapeMode : std::int32_t {
     Diamond = 1,    // the square turned 45 degrees inside the bounds; can never be picked
 };
 
-// How far each corner of the bounds slides along its edge to give the diamond's vertices.
+// How far each corner of the bounds slides along its edge to give the diamond's vertices: half
+// the square's side, so that they are the midpoints of its edges.
 inline constexpr float DiamondInset = 25.0F;
 
 // Coordinates are window pixels, origin top-left, y downward. The member initialisers are the
