@@ -11,8 +11,8 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "scene/draw_scene.h"
-#include "scene_model.h"
 #include "scene/scene_state.h"
+#include "scene_model.h"
 
 namespace {
 

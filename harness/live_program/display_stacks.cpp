@@ -165,15 +165,14 @@ class WestonDesktop : public Desktop {
           outer_(ScreenSize, XvfbServer::Listen::LocalOnly, outerLog_.path()),
           runtime_("rect-weston"),
           log_(logName("weston")),
-          weston_(
-              {"weston", "--config=" + configFile("weston.ini"), "--backend=x11-backend.so",
-               "--xwayland", "--use-pixman", "--idle-time=0",
-               "--width=" + std::to_string(ScreenSize.width),
-               "--height=" + std::to_string(ScreenSize.height), "--log=" + log_.path()},
-              xdriver::environmentWith({"DISPLAY=" + outer_.displayName(),
-                                        "XDG_RUNTIME_DIR=" + runtime_.path(),
-                                        "WAYLAND_DISPLAY=", "WAYLAND_SOCKET="}),
-              "/dev/null") {
+          weston_({"weston", "--config=" + configFile("weston.ini"), "--backend=x11-backend.so",
+                   "--xwayland", "--use-pixman", "--idle-time=0",
+                   "--width=" + std::to_string(ScreenSize.width),
+                   "--height=" + std::to_string(ScreenSize.height), "--log=" + log_.path()},
+                  xdriver::environmentWith({"DISPLAY=" + outer_.displayName(),
+                                            "XDG_RUNTIME_DIR=" + runtime_.path(),
+                                            "WAYLAND_DISPLAY=", "WAYLAND_SOCKET="}),
+                  "/dev/null") {
         outer_.watch("the desktop's outer X server");
         weston_.watch("the desktop's compositor", log_.path());
         inputDisplay_ = outer_.displayName();

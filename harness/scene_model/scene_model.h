@@ -43,7 +43,8 @@ inline constexpr int DiamondInset = StartSquare.size / 2;
 // The point of the window at fractions (fx, fy) of its width and height, from its top-left
 // corner.
 constexpr Corner windowAt(double fx, double fy) {
-    return {static_cast<int>(fx * StartUpWindow.width), static_cast<int>(fy * StartUpWindow.height)};
+    return {static_cast<int>(fx * StartUpWindow.width),
+            static_cast<int>(fy * StartUpWindow.height)};
 }
 
 struct ShapeColour {

@@ -1,6 +1,6 @@
 // An X server of the harness's own: Xvfb on a display number it picks itself (-displayfd),
-// with a screen of the size asked for and no window manager, killed by pid when this goes. It listens
-// on its local socket, and on TCP as well when asked, as a remote display does.
+// with a screen of the size asked for and no window manager, killed by pid when this goes. It
+// listens on its local socket, and on TCP as well when asked, as a remote display does.
 #pragma once
 
 #include <sys/types.h>

@@ -6,6 +6,8 @@
 // small letters, would show another colour at some press.
 #include <X11/keysym.h>
 
+#include <string_view>
+
 #include "program_fixture.h"
 #include "xtest_input.h"
 
@@ -16,13 +18,12 @@ enum Key : unsigned int { Q = 24, R = 27, Y = 29, U = 30, O = 32, G = 42, B = 56
 
 // Where a US layout puts a letter on the evdev keyboard; none for other characters.
 std::optional<unsigned int> usKeycode(unsigned char letter) {
-    constexpr const char* Rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+    constexpr std::string_view Rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
     constexpr unsigned int RowStarts[] = {24, 38, 52};
     for (std::size_t row = 0; row < std::size(Rows); ++row) {
-        for (std::size_t at = 0; Rows[row][at] != '\0'; ++at) {
-            if (Rows[row][at] == letter) {
-                return RowStarts[row] + static_cast<unsigned int>(at);
-            }
+        if (const auto at = Rows[row].find(static_cast<char>(letter));
+            at != std::string_view::npos) {
+            return RowStarts[row] + static_cast<unsigned int>(at);
         }
     }
     return std::nullopt;
@@ -50,13 +51,17 @@ const Layout Layouts[] = {
     {"us", "", true, 0, {{G, false, 'G'}, {B, true, 'b'}}},
     {"fr", "", false, 0, {{Q, false, 'a'}, {G, false, 'g'}}},
     {"de", "", false, 0, {{Y, false, 'z'}, {B, false, 'b'}}},
-    {"us", "dvorak", false, 0, {{U, false, 'g'}, {R, false, 'p'}, {N, false, 'b'}, {O, false, 'r'}}},
+    {"us",
+     "dvorak",
+     false,
+     0,
+     {{U, false, 'g'}, {R, false, 'p'}, {N, false, 'b'}, {O, false, 'r'}}},
     // Cyrillic letters, none of which is a character the program is handed.
     {"us,ru", "", false, 1, {{G, false, std::nullopt}, {R, false, std::nullopt}}},
 };
 
 // The character the key types now, as GLUT hands it to the keyboard handler.
-std::optional<unsigned char> typedBy(live_program::LiveProgram& app, unsigned int keycode,
+std::optional<unsigned char> typedBy(const live_program::LiveProgram& app, unsigned int keycode,
                                      bool shift) {
     return live_program::keyCharacter(xdriver::keysymTyped(app.input, keycode, shift), false);
 }
@@ -67,7 +72,7 @@ std::string describe(std::optional<unsigned char> typed) {
 
 // Each of the model's keys where this layout puts it, alone and with Shift, and where a US
 // keyboard puts it.
-std::vector<Keystroke> colourKeystrokes(live_program::LiveProgram& app) {
+std::vector<Keystroke> colourKeystrokes(const live_program::LiveProgram& app) {
     std::vector<Keystroke> keys;
     for (const auto& [key, colour] : scene_model::ColourKeys) {
         if (const auto here = xdriver::keycodeTyping(app.input, key)) {
@@ -108,9 +113,9 @@ TEST(KeyboardLayout, ColourChangesExactlyWhenTheKeyTypesAColourKey) {
         const std::vector<Keystroke> colourKeys = colourKeystrokes(app);
         keys.insert(keys.end(), colourKeys.begin(), colourKeys.end());
         for (const Keystroke& key : keys) {
-            SCOPED_TRACE(testing::Message() << "key code " << key.keycode
-                                            << (key.shift ? " with Shift" : "") << " typing "
-                                            << describe(key.typed));
+            SCOPED_TRACE(testing::Message()
+                         << "key code " << key.keycode << (key.shift ? " with Shift" : "")
+                         << " typing " << describe(key.typed));
             app.typeKeycode(key.keycode, key.shift, key.typed);
             EXPECT_EQ(app.waitForModelPicture(), "");
         }

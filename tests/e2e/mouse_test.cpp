@@ -37,8 +37,7 @@ TEST_F(MouseTest, DragInSmallStepsKeepsTheGrabbedPointUnderThePointer) {
 
 TEST_F(MouseTest, PressesOnTheEdgeOrOutsideThenMotionMoveNothing) {
     const Corner pressPoints[] = {StartSquare.at(0, 0.5), StartSquare.at(0.5, 1),
-                                  StartSquare.at(1, 1), windowAt(0.5, 0.67),
-                                  windowAt(0.03, 0.97)};
+                                  StartSquare.at(1, 1), windowAt(0.5, 0.67), windowAt(0.03, 0.97)};
     for (const Corner& at : pressPoints) {
         SCOPED_TRACE(testing::Message() << "press at (" << at.x << ", " << at.y << ")");
         app->moveTo(at.x, at.y);
@@ -94,8 +93,8 @@ TEST_F(MouseTest, ShapeDraggedPastTheEdgesIsClippedAndComesBack) {
                               {window.width + 5, window.height + 5},
                               {StartSquare.left, StartSquare.top}};
     for (const Corner& to : corners) {
-        SCOPED_TRACE(testing::Message() << "the square's corner at (" << to.x << ", " << to.y
-                                        << ")");
+        SCOPED_TRACE(testing::Message()
+                     << "the square's corner at (" << to.x << ", " << to.y << ")");
         app->glide(to.x + grab.x, to.y + grab.y, 3);
         EXPECT_MODEL_PICTURE();
     }

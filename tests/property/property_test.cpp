@@ -61,7 +61,8 @@ class EventSource {
         if (how < 2) {
             return pick(-32768, 32767);
         }
-        const int offset = how < 4 ? (pick(0, 1) == 0 ? 0 : Side) : pick(-Side * 4 / 5, Side * 9 / 5);
+        const int offset =
+            how < 4 ? (pick(0, 1) == 0 ? 0 : Side) : pick(-Side * 4 / 5, Side * 9 / 5);
         return std::clamp(shapeStart + offset, -32768, 32767);
     }
 

@@ -1,6 +1,8 @@
 // One frame's exact GL calls, in both modes and at negative bounds, and that drawing leaves
 // the scene untouched. The outline expected is the model's, for the bounds and mode of each
 // case.
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "scene/draw_scene.h"
@@ -30,10 +32,11 @@ Calls frameOf(const SceneState& s, const char* colour) {
     model.top = static_cast<int>(s.top);
     model.diamond = s.shapeMode == ShapeMode::Diamond;
     Calls calls{"glClear(GL_COLOR_BUFFER_BIT)", colour, "glBegin(GL_POLYGON)"};
-    for (const Corner& corner : model.corners()) {
-        calls.push_back("glVertex2i(" + std::to_string(corner.x) + ", " +
-                        std::to_string(corner.y) + ")");
-    }
+    const auto corners = model.corners();
+    std::transform(
+        corners.begin(), corners.end(), std::back_inserter(calls), [](const Corner& corner) {
+            return "glVertex2i(" + std::to_string(corner.x) + ", " + std::to_string(corner.y) + ")";
+        });
     calls.insert(calls.end(), {"glEnd()", "glFlush()"});
     return calls;
 }

@@ -15,12 +15,24 @@ constexpr int R = StartSquare.right();
 constexpr int B = StartSquare.bottom();
 
 constexpr HitCase HitCases[] = {
-    {Centre.x, Centre.y, true}, {L + 1, T + 1, true},     {R - 1, B - 1, true},
-    {L + 1, B - 1, true},       {L, Centre.y, false},     {R, Centre.y, false},
-    {Centre.x, T, false},       {Centre.x, B, false},     {L, T, false},
-    {R, T, false},              {R, B, false},            {L, B, false},
-    {L - 1, Centre.y, false},   {R + 1, Centre.y, false}, {-R, -B, false},
-    {32767, Centre.y, false},   {-32768, Centre.y, false}, {Centre.x, 32767, false},
+    {Centre.x, Centre.y, true},
+    {L + 1, T + 1, true},
+    {R - 1, B - 1, true},
+    {L + 1, B - 1, true},
+    {L, Centre.y, false},
+    {R, Centre.y, false},
+    {Centre.x, T, false},
+    {Centre.x, B, false},
+    {L, T, false},
+    {R, T, false},
+    {R, B, false},
+    {L, B, false},
+    {L - 1, Centre.y, false},
+    {R + 1, Centre.y, false},
+    {-R, -B, false},
+    {32767, Centre.y, false},
+    {-32768, Centre.y, false},
+    {Centre.x, 32767, false},
 };
 
 using HitTest = SceneTest;

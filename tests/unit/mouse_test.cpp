@@ -51,9 +51,15 @@ TEST_F(MouseTest, LeftPressStartsADragOnlyStrictlyInside) {
     constexpr int R = StartSquare.right();
     constexpr int B = StartSquare.bottom();
     const PressCase cases[] = {
-        {Centre.x, Centre.y, true}, {L + 1, B - 1, true},      {L, Centre.y, false},
-        {R, Centre.y, false},       {Centre.x, T, false},      {Centre.x, B, false},
-        {L, T, false},              {R, B, false},             {R + 2 * Side, T - 10, false},
+        {Centre.x, Centre.y, true},
+        {L + 1, B - 1, true},
+        {L, Centre.y, false},
+        {R, Centre.y, false},
+        {Centre.x, T, false},
+        {Centre.x, B, false},
+        {L, T, false},
+        {R, B, false},
+        {R + 2 * Side, T - 10, false},
         {-1, -1, false},
     };
     for (const PressCase& c : cases) {
@@ -69,8 +75,7 @@ TEST_F(MouseTest, LeftPressStartsADragOnlyStrictlyInside) {
 }
 
 TEST_F(MouseTest, LeftReleaseEndsTheDragWhereverThePointerIs) {
-    const Corner releasePoints[] = {
-        {Centre.x + 10, Centre.y + 20}, Outside, {-40, -30}, {L, T}};
+    const Corner releasePoints[] = {{Centre.x + 10, Centre.y + 20}, Outside, {-40, -30}, {L, T}};
     for (const Corner& at : releasePoints) {
         SCOPED_TRACE(testing::Message() << "release at (" << at.x << ", " << at.y << ")");
         sceneState = SceneState{};
