@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Builds what a person downloads and installs:
-#   ./package.sh [deb]     the Debian package of a release build, for this machine
+#   ./package.sh source    the Debian source package (debian/), of this tree
+#   ./package.sh [deb]     this machine's Debian package, built from the source package with
+#                          dpkg-buildpackage here
 #   ./package.sh arm64     the Debian package for arm64 (any architecture for which a system
-#                          of harness/systems.ini builds it), built natively in a Debian root of
-#                          that architecture under emulation (tools/roots.sh; no root rights
-#                          needed once the machine is set up for the roots: docs/systems.md)
+#                          of harness/systems.ini builds it), built from the source package by
+#                          sbuild in a clean Debian root of that architecture, under emulation
+#                          (tools/roots.sh; no root rights needed once the machine is set up for
+#                          the roots: docs/systems.md)
 #   ./package.sh windows   a zip of the Windows program
 #   ./package.sh web       the web page, as a folder to serve, and a zip of it
-#   ./package.sh here      the downloads this machine builds by itself (its .deb, the Windows
-#                          zip and the web page's zip) in one folder with their SHA256SUMS, and
-#                          the page's folder to serve as site/ beside them
-#   ./package.sh all       the same with every other architecture's .deb as well
+#   ./package.sh here      the downloads this machine builds by itself (the source package, its
+#                          .deb with its build's .buildinfo and .changes, the Windows zip and
+#                          the web page's zip) in one folder with their SHA256SUMS, and the
+#                          page's folder to serve as site/ beside them
+#   ./package.sh all       the same with every architecture's .deb, each built by sbuild
 # Each prints where it put what it built; tools/artefacts.sh names the places. Each function
 # below prints the path of what it built.
 # Every timestamp in a download is the changelog's date (SOURCE_DATE_EPOCH), so the same
@@ -21,7 +25,7 @@ cd "$(dirname "$0")"
 . tools/common.sh
 
 release_epoch() {
-    SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l packaging/changelog -S Timestamp)
+    SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -S Timestamp)
     export SOURCE_DATE_EPOCH
 }
 
@@ -40,40 +44,81 @@ reproducible_zip() {
     (cd "$parent" && find "$name" -type f | LC_ALL=C sort | TZ=UTC zip -q -X -D -@ "$output")
 }
 
-# Debian's own compiler and linker flags with every hardening feature on, and the binary
-# stripped as Debian strips.
-package_deb() {
-    ensure_packages "${DebBuildPackages[@]}"
+# The source package, of this tree as its files stand, without its builds, its npm packages
+# and version control's files (as debian/source/options has dpkg-source leave them out of a
+# tree of a person's own), unpacked in a folder named as Debian names a source tree, so that
+# its bytes depend on the files alone.
+package_source() {
+    ensure_packages dpkg-dev
     release_epoch
-    # dpkg-buildflags maps this folder to "." (-ffile-prefix-map), keeping it out of the binary.
-    export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-    flags() { dpkg-buildflags --get "$1"; }
-    # CMake reads CXXFLAGS only on a first configure and never CPPFLAGS: they go in explicitly.
-    quietly cmake --preset release \
-        -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
-        -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)"
-    quietly cmake --build --preset release --parallel "$(nproc)"
-    (cd build/release && quietly cpack -G DEB)
-    local deb
-    deb=$(artefact Deb "$(project_version build/release)")
-    [ -f "$deb" ] || { echo "package.sh: cpack made no $deb" >&2; exit 1; }
-    echo "$deb"
+    local version stage
+    version=$(package_version)
+    stage=$(dirname "$(artefact SourcePackage "$version")")
+    rm -rf "$stage"
+    mkdir -p "$stage/interactive-rectangle-$version"
+    tar --exclude=./build --exclude=./.git --exclude=node_modules -c . |
+        tar -C "$stage/interactive-rectangle-$version" -x
+    (cd "$stage" && quietly dpkg-source -b "interactive-rectangle-$version")
+    rm -rf "${stage:?}/interactive-rectangle-$version"
+    artefact SourcePackage "$version"
 }
 
-# The same package for another ARCHITECTURE, built natively in a root of the system that
-# builds it, as package_deb builds here: Debian's flags and the release's libraries of that
-# architecture. The tree's build folder there comes back as build/release-ARCHITECTURE.
-package_deb_for() {
-    local architecture=$1 system why deb
+# The version of the source package, which the newest entry of debian/changelog says.
+package_version() {
+    dpkg-parsechangelog -S Version
+}
+
+# This machine's .deb, from the source package SOURCE, as a person builds it on their own
+# machine: dpkg-buildpackage in the tree that dpkg-source unpacks, with the build's packages
+# installed here. Its folder keeps the .deb, the debug symbols' package, the .buildinfo, the
+# .changes and the build's log.
+package_deb() {
+    local dsc=$1 version folder
+    ensure_packages "${DebBuildPackages[@]}"
+    version=$(package_version)
+    folder=$(dirname "$(artefact Deb "$version")")
+    rm -rf "$folder"
+    mkdir -p "$folder"
+    (cd "$folder" && quietly dpkg-source -x "$OLDPWD/$dsc" source)
+    (cd "$folder/source" && DEB_BUILD_OPTIONS="parallel=$(nproc)" \
+        dpkg-buildpackage --no-sign -b >../build.log 2>&1) || {
+        cat "$folder/build.log" >&2
+        echo "package.sh: dpkg-buildpackage failed (its log: $folder/build.log)" >&2
+        exit 1
+    }
+    rm -rf "$folder/source"
+    artefact Deb "$version"
+}
+
+# ARCHITECTURE's .deb, from the source package SOURCE, by sbuild in its unshare mode (no root
+# rights) in the kept sbuild root of the system that builds that architecture's packages
+# (harness/systems.ini): a clean Debian root with nothing but the build's packages, natively
+# for the architecture, under qemu's handler where it is another than this machine's. Its
+# folder keeps what package_deb's keeps, sbuild's log as the build's.
+package_deb_in_sbuild() {
+    local architecture=$1 dsc=$2 system why tarball version folder cpu
     system=$(bash tools/roots.sh builder "$architecture")
-    ensure_packages "${SystemsPackages[@]}"
-    ensure_roots_setup
     why=$(bash tools/roots.sh missing "$system")
     [ -z "$why" ] || { echo "package.sh: no $architecture package: $why" >&2; exit 1; }
-    bash tools/roots.sh package "$system"
-    deb=$(artefact Deb "$(project_version "build/release-$architecture")" "$architecture")
-    [ -f "$deb" ] || { echo "package.sh: the $system root made no $deb" >&2; exit 1; }
-    echo "$deb"
+    tarball=$(bash tools/roots.sh sbuild-root "$architecture")
+    version=$(package_version)
+    folder=$(dirname "$(artefact Deb "$version" "$architecture")")
+    rm -rf "$folder"
+    mkdir -p "$folder"
+    cpu=$(qemu_cpu "$architecture")
+    # A release's sbuild names the changes' distribution after the changelog's.
+    QEMU_CPU=$cpu nice -n 10 sbuild --chroot-mode=unshare --chroot="$tarball" \
+        --arch="$architecture" --dist="$(dpkg-parsechangelog -S Distribution)" \
+        --no-run-lintian --no-run-piuparts --no-run-autopkgtest --build-dir="$folder" \
+        "$dsc" >"$folder/sbuild.out" 2>&1 || {
+        cat "$folder/sbuild.out" >&2
+        echo "package.sh: sbuild failed for $architecture (its output: $folder/sbuild.out)" >&2
+        exit 1
+    }
+    # The log by its one name, rather than the link and the time-stamped file sbuild leaves.
+    cp --dereference "$folder/interactive-rectangle_${version}_$architecture.build" "$folder/build.log"
+    rm -f "$folder"/*.build "$folder/sbuild.out"
+    artefact Deb "$version" "$architecture"
 }
 
 # The one .exe, stripped, with the licence and a short text on running it. The linker takes
@@ -127,46 +172,51 @@ package_web() {
     echo "$site"
 }
 
-# The downloads in one folder, with the checksums a person verifies them by: this machine's,
-# and with "all" every other architecture's .deb. In a subshell, so that its traps and
-# variables end with it.
+# The downloads in one folder, with the checksums a person verifies them by: the source
+# package, and this machine's .deb with the records of its build (here), or every
+# architecture's, each built by sbuild (all); the Windows zip and the page's. In a subshell, so
+# that its traps and variables end with it.
 package_dist() (
     which=$1
-    # The other architectures' builds (ARCHITECTURE:PID), and the folder where each says its
-    # package.
-    other_builds=()
-    deb=$(package_deb)
-    downloads=("$deb")
+    dsc=$(package_source)
+    version=$(package_version)
+    # The builds by sbuild (ARCHITECTURE:PID), the longest part of this under emulation: this
+    # machine builds its other downloads meanwhile. What they need of this machine is
+    # installed first, so that no two installs meet.
+    builds=()
+    architectures=("$machine_architecture")
     if [ "$which" = all ]; then
-        # The other architectures' packages build in their roots, under emulation, the longest
-        # part of this: this machine builds its own downloads meanwhile. What they need of this
-        # machine is installed first, so that no two installs meet.
         ensure_packages "${SystemsPackages[@]}"
         ensure_roots_setup
-        other_debs=$(mktemp -d)
-        # Where this ends early, the builds in the roots stop too (they remove their copies).
-        # shellcheck disable=SC2154 # other is the loop's own
-        trap 'for other in "${other_builds[@]}"; do
-                pkill -TERM -P "${other#*:}" 2>/dev/null || true
-            done
-            wait
-            rm -rf "$other_debs"' EXIT
-        for architecture in $(bash tools/roots.sh builders); do
-            [ "$architecture" = "$(dpkg --print-architecture)" ] && continue
-            (package_deb_for "$architecture" >"$other_debs/$architecture") &
-            other_builds+=("$architecture:$!")
+        mapfile -t architectures < <(bash tools/roots.sh builders)
+        # Where this ends early, the builds stop too.
+        # shellcheck disable=SC2154 # build is the loop's own
+        trap 'for build in "${builds[@]}"; do pkill -TERM -P "${build#*:}" 2>/dev/null || true; done
+            wait' EXIT
+        for architecture in "${architectures[@]}"; do
+            (package_deb_in_sbuild "$architecture" "$dsc" >/dev/null) &
+            builds+=("$architecture:$!")
         done
+    else
+        package_deb "$dsc" >/dev/null
     fi
     windows_zip=$PWD/$(package_windows)
     web_site=$(package_web)
     web_zip=$PWD/$(artefact WebZip "$(project_version build/web)")
     failed=
-    for other in "${other_builds[@]}"; do
-        wait "${other#*:}" || failed+=" ${other%%:*}"
+    for build in "${builds[@]}"; do
+        wait "${build#*:}" || failed+=" ${build%%:*}"
     done
     [ -z "$failed" ] || { echo "package.sh: no package for:$failed" >&2; exit 1; }
-    for other in "${other_builds[@]}"; do
-        downloads+=("$(cat "$other_debs/${other%%:*}")")
+    downloads=("$dsc" "$(artefact SourceTarball "$version")")
+    for architecture in "${architectures[@]}"; do
+        # Each build's .changes names its files: the packages, the debug symbols' among them,
+        # and the .buildinfo.
+        changes=$(artefact Changes "$version" "$architecture")
+        downloads+=("$changes")
+        while read -r file; do
+            downloads+=("$(dirname "$changes")/$file")
+        done < <(sed -n '/^Files:/,/^[^ ]/s/^ [0-9a-f]\{32\} [0-9]* [^ ]* [^ ]* //p' "$changes")
     done
     downloads+=("$windows_zip" "$web_zip")
     dist=$(artefact Dist)
@@ -180,15 +230,18 @@ package_dist() (
 )
 
 case "${1:-deb}" in
-    deb | "$(dpkg --print-architecture)") package_deb ;;
+    source) package_source ;;
+    deb | "$machine_architecture") package_deb "$(package_source)" ;;
     windows) package_windows ;;
     web) package_web ;;
     here | all) package_dist "$1" ;;
     *)
         if bash tools/roots.sh builder "$1" >/dev/null 2>&1; then
-            package_deb_for "$1"
+            ensure_packages "${SystemsPackages[@]}"
+            ensure_roots_setup
+            package_deb_in_sbuild "$1" "$(package_source)"
         else
-            echo "usage: $0 [deb | $(bash tools/roots.sh builders | tr '\n' ' ')| windows | web | here | all]" >&2
+            echo "usage: $0 [source | deb | $(bash tools/roots.sh builders | tr '\n' ' ')| windows | web | here | all]" >&2
             exit 2
         fi
         ;;

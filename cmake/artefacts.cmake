@@ -4,13 +4,11 @@ set(rect_artefacts_file ${PROJECT_SOURCE_DIR}/tools/artefacts.sh)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${rect_artefacts_file})
 file(STRINGS ${rect_artefacts_file} rect_artefact_lines REGEX "^[A-Za-z]+=")
 set(version ${PROJECT_VERSION})
-set(release_build build/release)
 foreach(line IN LISTS rect_artefact_lines)
     string(REGEX MATCH "^([A-Za-z]+)=(.*)$" unused "${line}")
     string(CONFIGURE "${CMAKE_MATCH_2}" rect_artefact_${CMAKE_MATCH_1})
 endforeach()
 unset(version)
-unset(release_build)
 
 # Each may be given with -D instead, to test an artefact from elsewhere.
 foreach(artefact IN ITEMS WINDOWS_PROGRAM:WindowsProgram WINDOWS_ZIP:WindowsZip WEB_SITE:WebSite)

@@ -1,14 +1,20 @@
 # shellcheck shell=bash
-# Each path is read by name, from the version, architecture and release_build its reader sets:
+# Each path is read by name, from the version and architecture its reader sets:
 # shellcheck disable=SC2034,SC2154
 # Where ./package.sh puts each download, from the source folder: the one list of their paths.
-# Sourced by the scripts with `version` (and for the .deb `architecture` and `release_build`)
-# set, and read by cmake/artefacts.cmake, which gives the tests these paths.
-# A .deb is made in its architecture's release build: this machine's build/release, or for
-# another architecture the build folder that its root brings back (./package.sh ARCHITECTURE).
+# Sourced by the scripts with `version` (and for a package's build `architecture`) set, and
+# read by cmake/artefacts.cmake, which gives the tests these paths.
+# The source package is made in its folder; each architecture's build of it (by
+# dpkg-buildpackage here, or by sbuild in a Debian root of its own) leaves the .deb, its
+# .buildinfo, its .changes and the build's log in a folder of that architecture's.
 WindowsProgram=build/windows/src/interactive-rectangle.exe
 WindowsZip=build/windows/interactive-rectangle-${version}-win64.zip
-Deb=${release_build}/interactive-rectangle_${version}_${architecture}.deb
+SourcePackage=build/source/interactive-rectangle_${version}.dsc
+SourceTarball=build/source/interactive-rectangle_${version}.tar.xz
+Deb=build/deb/${architecture}/interactive-rectangle_${version}_${architecture}.deb
+Buildinfo=build/deb/${architecture}/interactive-rectangle_${version}_${architecture}.buildinfo
+Changes=build/deb/${architecture}/interactive-rectangle_${version}_${architecture}.changes
+BuildLog=build/deb/${architecture}/build.log
 WebSite=build/web/site
 WebZip=build/web/interactive-rectangle-${version}-web.zip
 Dist=build/dist

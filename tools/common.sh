@@ -6,8 +6,8 @@
 # the harness's tables' reader (table.sh); and, here, where each download is.
 #   artefact NAME [VERSION [ARCHITECTURE]]
 #                 the path, from the source folder, of the download NAME of tools/artefacts.sh
-#                 (WebSite, WindowsZip, Deb, ...) for the project's VERSION, and the .deb's for
-#                 ARCHITECTURE (this machine's by default)
+#                 (WebSite, WindowsZip, Deb, ...) for the project's VERSION, and a package
+#                 build's for ARCHITECTURE (this machine's by default)
 # The folder of these scripts, found without a process, and this machine's architecture and
 # user, asked once: every command in a system's root sources this on its way.
 tools_folder=${BASH_SOURCE[0]%/*}
@@ -33,8 +33,6 @@ user_name=$(id -un)
 artefact() (
     version=${2:-}
     architecture=${3:-$machine_architecture}
-    release_build=build/release
-    [ "$architecture" = "$machine_architecture" ] || release_build=build/release-$architecture
     # shellcheck source=tools/artefacts.sh
     . "$tools_folder/artefacts.sh"
     printf '%s\n' "${!1}"

@@ -1,24 +1,56 @@
 # shellcheck shell=bash
 # The lists are for the scripts that source this, tools_folder is tools/common.sh's:
 # shellcheck disable=SC2034,SC2154
-# Sourced by tools/common.sh: the Debian packages each kind of build and test needs. The one
-# list of them, but for the desktops', which are in their entries of
-# harness/live_program/desktops.ini. Where a release decides a version (clang), the release's
-# own default is named, not a number.
+# Sourced by tools/common.sh: the Debian packages each kind of build and test needs. The build's
+# are debian/control's Build-Depends, the harness's what the package's end-to-end test depends
+# on (debian/tests/control), and the desktops' in their entries of
+# harness/live_program/desktops.ini; the rest are here. Where a release decides a version
+# (clang), the release's own default is named, not a number.
 #   test_packages   prints every package ./test.sh installs, one a line: the one list that
 #                   ./test.sh, its installs in a system's root and the tester roots take
 #   available_packages
 #                   the packages of the list it reads, one a line, as the release builds them
 #                   for the architecture
 
-# The program alone (the release preset), and dpkg-parsechangelog (dpkg-dev), which reads the
-# changelog when CMake configures the install's files.
-BuildPackages=(cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri dpkg-dev)
-# The harness, the suites and the benchmark as well (the test and bench presets): X11's and
-# libpng's headers, GoogleTest and Google Benchmark, the X server the end-to-end tests start,
-# and setxkbmap for their keyboard layouts.
-HarnessPackages=("${BuildPackages[@]}" libx11-dev libxtst-dev libxdamage-dev libxres-dev
-    libpng-dev libgtest-dev libbenchmark-dev xvfb x11-xkb-utils)
+# The packages a field of a Debian control file names (Build-Depends of debian/control, the
+# Depends of a test of debian/tests/control), one a line: each alternative's first, without
+# its version or architectures, and none of debhelper's (debhelper-compat) or autopkgtest's
+# (@, @builddeps@) own names.
+#   control_packages FILE FIELD [TESTS]   the field of the stanza (the one whose Tests field is
+#                                         TESTS, where named)
+control_packages() {
+    awk -v field="$2" -v tests="${3:-}" '
+        BEGIN { RS = ""; FS = "\n" }
+        tests == "" || $0 ~ ("(^|\n)Tests: *" tests "(\n|$)") {
+            value = ""; inside = 0
+            for (i = 1; i <= NF; ++i) {
+                if ($i ~ /^#/) continue
+                if ($i ~ ("^" field ":")) { inside = 1; value = substr($i, length(field) + 2); continue }
+                if (inside && $i ~ /^[ \t]/) { value = value " " $i; continue }
+                inside = 0
+            }
+            n = split(value, items, ",")
+            for (j = 1; j <= n; ++j) {
+                item = items[j]
+                sub(/\|.*/, "", item); gsub(/\([^)]*\)|\[[^]]*\]|<[^>]*>/, "", item)
+                gsub(/[ \t]/, "", item)
+                if (item != "" && item !~ /^(debhelper-compat|@|@builddeps@)$/) print item
+            }
+            if (tests != "") exit
+        }' "$1"
+}
+# The program alone (the release preset): debian/control's Build-Depends, which build the
+# package, and what builds and runs it beside them: the compiler, make, dpkg-dev (its
+# dpkg-parsechangelog reads the changelog when CMake configures the install's files) and
+# Mesa's drivers.
+mapfile -t BuildPackages < <(control_packages "$tools_folder/../debian/control" Build-Depends)
+BuildPackages=(g++ make dpkg-dev libgl1-mesa-dri "${BuildPackages[@]}")
+# The harness and the suites as well (the test preset): what the package's end-to-end test
+# depends on (debian/tests/control: X11's and libpng's headers, GoogleTest, the X server the
+# tests start, setxkbmap for their keyboard layouts), and Google Benchmark.
+mapfile -t HarnessPackages < <(control_packages "$tools_folder/../debian/tests/control" Depends e2e |
+    grep -vx interactive-rectangle)
+HarnessPackages=("${BuildPackages[@]}" "${HarnessPackages[@]}" libbenchmark-dev)
 # The desktops the end-to-end suite also runs on, from their entries' "packages" lines, but
 # for those whose "architectures" leave out this machine's (or PACKAGES_ARCHITECTURE, where
 # the lists are wanted for another).
@@ -49,12 +81,14 @@ NodePackages=(nodejs npm)
 # with the MiniBrowser it drives.
 WebBuildPackages=(cmake make emscripten dpkg-dev zip)
 WebTestPackages=("${WebBuildPackages[@]}" chromium firefox-esr webkit2gtk-driver)
-# The Debian package, as ./package.sh builds it.
-DebBuildPackages=("${BuildPackages[@]}" file)
-# What the package test checks the package with: lintian, blhc, hardening-check (devscripts),
-# man, the desktop entry's and AppStream's validators and AppStream's catalog generator.
-DebCheckPackages=("${DebBuildPackages[@]}" desktop-file-utils lintian blhc devscripts man-db
-    appstream appstream-compose)
+# The Debian package, as ./package.sh builds this machine's: dpkg-buildpackage, with debhelper
+# (which debhelper-compat names) and the build's packages.
+DebBuildPackages=("${BuildPackages[@]}" debhelper)
+# What the package test checks the packages with: reprotest, which builds this machine's twice
+# with variations; lintian, blhc, hardening-check (devscripts), man, the desktop entry's and
+# AppStream's validators and AppStream's catalog generator.
+DebCheckPackages=("${DebBuildPackages[@]}" reprotest desktop-file-utils lintian blhc devscripts
+    man-db appstream appstream-compose)
 # valgrind for the memcheck test; the release's clang with its sanitizer and fuzzer runtimes
 # (libclang-rt-dev follows the release's default clang) for the fuzz preset; the formatter and
 # the analysers of the lint tests, shellcheck among them.
@@ -62,7 +96,8 @@ AnalysisPackages=(valgrind clang libclang-rt-dev clang-format clang-tidy cppchec
 # The systems' roots (tools/roots.sh): mmdebstrap makes them; newuidmap and newgidmap (uidmap)
 # map a user's subordinate ids into the user namespaces they are made and entered in;
 # qemu-user-static runs those of another architecture, which mmdebstrap checks with arch-test.
-SystemsPackages=(mmdebstrap uidmap qemu-user-static arch-test)
+# sbuild builds the packages in them, and autopkgtest runs the package's tests there.
+SystemsPackages=(mmdebstrap uidmap qemu-user-static arch-test sbuild autopkgtest)
 # ccache keeps the compilers' work of the tests' builds from run to run, ./test.sh's own and
 # those in a system's root (tests/systems/step.sh).
 BuildCachePackages=(ccache)

@@ -3,8 +3,9 @@
 # build tools make and enter theirs: in user namespaces, with no root rights (roots/namespace.sh).
 # Each system's clean roots are made once per machine by mmdebstrap and kept in $RECT_ROOTS,
 # by default interactive-rectangle/roots in the user's cache folder (roots/kept.sh); its tests
-# run in fresh copies of them in this tree's build/roots (roots/copies.sh). COPY below is a
-# system's NAME, NAME.run, NAME.test or NAME.unit.
+# run in fresh copies of them in this tree's build/roots (roots/copies.sh); sbuild builds the
+# package in them and autopkgtest makes its testbeds of them. COPY below is a system's NAME,
+# NAME.run, NAME.rebuild, NAME.test or NAME.unit.
 #   roots.sh missing [COPY]       why no root (of COPY) can be made or entered here, nothing
 #                                 when one can; it changes nothing
 #   roots.sh make NAME            makes NAME's kept base root, where it is missing or a week old
@@ -17,9 +18,14 @@
 #                                 architecture
 #   roots.sh builder ARCHITECTURE prints the system that builds that architecture's .deb
 #   roots.sh builders             prints the architectures that a system builds the .deb of
+#   roots.sh sbuild-root ARCHITECTURE
+#                                 prints the path of the sbuild root of the system that builds
+#                                 that architecture's .deb (made first where needed)
+#   roots.sh testbed NAME [e2e]   prints the path of the system's testbed root for autopkgtest
+#                                 (with the end-to-end test's packages), made first where needed
+#   roots.sh autopkgtest-path     prints a PATH for autopkgtest: its unshare back end maps the
+#                                 ids as the roots do (tools/roots/bin/unshare)
 #   roots.sh source COPY          puts this source tree in the copy's /src
-#   roots.sh package NAME         builds this source tree's .deb natively in a fresh copy of
-#                                 NAME's builder root; it comes back as build/release-ARCHITECTURE
 #   roots.sh run COPY COMMAND...  runs COMMAND in the copy, its exit status the command's
 #   roots.sh run-at ROOT NAME COMMAND...
 #                                 runs COMMAND in the copy at ROOT of system NAME
@@ -70,7 +76,9 @@ case "${1:-}" in
     builder) builder "${2:?the architecture}" ;;
     builders) builders | cut -d' ' -f1 ;;
     source) put_source "${2:?the system}" ;;
-    package) package_in_builder "${2:?the system}" ;;
+    sbuild-root) sbuild_tarball "$(builder "${2:?the architecture}")" ;;
+    testbed) testbed_tarball "$(system_of "${2:?the system}")" "${3:-}" ;;
+    autopkgtest-path) echo "$here/tools/roots/bin:$PATH" ;;
     clean) remove "$here/build/roots" ;;
     run)
         name=${2:?the system}
@@ -83,7 +91,7 @@ case "${1:-}" in
         run_in "$(system_of "$name")" "$root" "$@"
         ;;
     *)
-        echo "usage: $0 missing [COPY] | make NAME | make-all | fresh COPY | path COPY | field NAME KEY | test-packages NAME | builder ARCHITECTURE | builders | source COPY | package NAME | run COPY COMMAND... | run-at ROOT NAME COMMAND... | clean" >&2
+        echo "usage: $0 missing [COPY] | make NAME | make-all | fresh COPY | path COPY | field NAME KEY | test-packages NAME | builder ARCHITECTURE | builders | sbuild-root ARCHITECTURE | testbed NAME [e2e] | autopkgtest-path | source COPY | run COPY COMMAND... | run-at ROOT NAME COMMAND... | clean" >&2
         exit 2
         ;;
 esac

@@ -38,7 +38,7 @@ std::optional<std::string> missingPiece() {
         return *absent + " is not installed (./test.sh installs it)";
     }
     if (const auto& system = systemUnderTest();
-        system && !xdriver::isInstalled(RECT_ROOTS_SCRIPT)) {
+        system && !system->root.empty() && !xdriver::isInstalled(RECT_ROOTS_SCRIPT)) {
         return "no " + std::string(RECT_ROOTS_SCRIPT) + " to run the program in " + system->name +
                "'s root";
     }

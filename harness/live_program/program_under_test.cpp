@@ -82,7 +82,7 @@ std::string programFileHere() {
 std::vector<std::string> programCommand(const std::vector<std::string>& launchers,
                                         const std::vector<std::string>& args) {
     std::vector<std::string> words;
-    if (const auto& system = systemUnderTest()) {
+    if (const auto& system = systemUnderTest(); system && !system->root.empty()) {
         words = {RECT_ROOTS_SCRIPT, "run-at", system->root, system->name};
     }
     words.insert(words.end(), launchers.begin(), launchers.end());

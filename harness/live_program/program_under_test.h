@@ -20,10 +20,11 @@ using scene_model::StartUpWindow;
 std::string programPath();
 
 // The system the program runs on, the entry of harness/systems.ini that RECT_SYSTEM names,
-// with the root RECT_SYSTEM_ROOT names; none (this machine, as it is) when unset.
+// with the root of it that RECT_SYSTEM_ROOT names, or none where the tests run on that system
+// themselves (in a testbed of autopkgtest's); none (this machine, as it is) when unset.
 struct SystemUnderTest {
     std::string name;
-    std::string root;
+    std::string root;  // empty where the tests run there too
     long timeFactor = 1;        // time-factor
     long cpuFactor = 1;         // cpu-factor
     int displayLossSignal = 0;  // display-loss: the signal, 0 for the program's own exit
@@ -45,8 +46,9 @@ int displayLossSignal();
 // The program's path as this machine sees it: inside the system's root where there is one.
 std::string programFileHere();
 
-// The command that starts the program with `args`: in the system's root where there is one
-// (tools/roots.sh run-at), then under `launchers` (valgrind, wine), then the program itself.
+// The command that starts the program with `args`: in the system's root where the tests run
+// outside it (tools/roots.sh run-at), then under `launchers` (valgrind, wine), then the
+// program itself.
 std::vector<std::string> programCommand(const std::vector<std::string>& launchers,
                                         const std::vector<std::string>& args);
 

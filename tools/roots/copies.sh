@@ -2,9 +2,10 @@
 # shellcheck disable=SC2154 # here, roots and niceness are tools/roots.sh's
 # Sourced by tools/roots.sh: the copies of the kept roots that the tests run in, each in this
 # tree's build/roots, named after the system and what it proves there: NAME (the root as
-# made: the .deb and the package lists), NAME.run (the base root with the source tree, for
-# ./run.sh), NAME.test (the tester root with the source tree, for ./test.sh's part) and
-# NAME.unit (the unit root with the source tree, for the unit and property tests).
+# made), NAME.run (the base root with the source tree, for ./run.sh), NAME.rebuild (the same,
+# for the package's build with Debian's commands), NAME.test (the tester root with the source
+# tree, for ./test.sh's part) and NAME.unit (the unit root with the source tree, for the unit
+# and property tests).
 #   copy_of COPY            prints the copy's folder
 #   fresh COPY              a fresh copy of its kept root in its folder
 #   put_source COPY         this source tree in the copy's /src, with its npm packages as this
@@ -15,7 +16,6 @@
 #                           /var/cache/rect-build
 #   run_in NAME ROOT COMMAND...
 #                           runs COMMAND in the copy at ROOT of system NAME
-#   package_in_builder NAME builds this tree's .deb in a fresh copy of NAME's builder root
 
 copy_of() {
     system_of "$1" >/dev/null || return
@@ -86,25 +86,3 @@ run_in() {
     exec nice -n "$niceness" unshare "${options[@]}" --mount --propagation private -- \
         bash "$here/tools/roots/enter.sh" "$root" "$cache" "$@"
 }
-
-# Natively for its architecture, from a copy of the tree at the tree's own path there: the
-# build is as reproducible across folders there as here. Its build folder comes back as
-# build/release-ARCHITECTURE; the copy goes afterwards, however this ends. In a subshell, so
-# that its traps and variables end with it.
-package_in_builder() (
-    name=$1
-    architecture=$(field "$name" architecture)
-    kept=$(builder_kept_root "$name")
-    builder_copy=$(copy_of "$name").builder
-    trap 'remove "$builder_copy"' EXIT
-    on_signals :
-    unpack "$kept" "$builder_copy"
-    mkdir -p "$builder_copy$here"
-    tar -C "$here" --exclude=./build --exclude=./.git --exclude=node_modules -c . |
-        tar -C "$builder_copy$here" -x
-    # shellcheck disable=SC2016 # expanded by the shell in the root, from its argument
-    (run_in "$name" "$builder_copy" bash -c 'cd "$1" && ./package.sh deb >/dev/null' package "$here")
-    rm -rf "$here/build/release-$architecture"
-    mkdir -p "$here/build"
-    cp -a "$builder_copy$here/build/release" "$here/build/release-$architecture"
-)

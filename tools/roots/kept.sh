@@ -2,17 +2,24 @@
 # Here, roots and niceness are tools/roots.sh's, the package lists tools/common.sh's:
 # shellcheck disable=SC2154
 # Sourced by tools/roots.sh: the clean roots kept once per machine, as tarballs in $roots,
-# each named by what made it: the release, the architecture, its kind (base; build, with the
-# packages that build the .deb; test, with every package ./test.sh installs; unit, with the
-# harness's) and a digest of those packages and of this machine's apt sources. A kept root a
-# week old is made again, so that it never falls far behind its release's archive.
+# each named by what made it: the release, the architecture, its kind and a digest of its
+# packages and of this machine's apt sources. The kinds: base; test, with every package
+# ./test.sh installs; unit, with the harness's; sbuild, Debian's buildd variant with the
+# package's build packages, which sbuild builds the package in; testbed, with apt's package
+# lists, which autopkgtest's testbeds are made from; testbed-e2e, the same with what the
+# package's end-to-end test depends on. A kept root a week old is made again, so that it never
+# falls far behind its release's archive.
 #   kept_root NAME KIND [PACKAGE...]   prints the path of system NAME's kept root of KIND that
-#                                      holds PACKAGE... besides apt, made first where it is
-#                                      missing or a week old
+#                                      holds PACKAGE... besides its variant's own, made first
+#                                      where it is missing or a week old
 #   kept_root_of COPY                  prints the path of the kept root a copy is made from
 #   test_packages_of NAME              prints every package ./test.sh installs, for the
 #                                      system's architecture (which decides the desktops')
-#   make_all                           makes every kept root the systems' tests start from
+#   sbuild_tarball NAME                prints the path of system NAME's sbuild root
+#   testbed_tarball NAME [e2e]         prints the path of system NAME's testbed root (with the
+#                                      end-to-end test's packages)
+#   make_all                           makes every kept root the systems' tests and the
+#                                      packages' builds start from
 
 # Days a kept root is used before it is made again.
 max_age_days=7
@@ -38,7 +45,7 @@ kept_root() {
         exec 9>"$kept.lock"
         flock 9
         if [ -z "$(find "$kept" -mtime -"$max_age_days" 2>/dev/null)" ]; then
-            make_root "$name" "$kept" "$@" >&2
+            make_root "$name" "$kind" "$kept" "$@" >&2
         fi
         local stale
         find "$roots" -maxdepth 1 -name "$release-$architecture-$kind-*.tar" \
@@ -52,8 +59,8 @@ kept_root() {
 
 # In a subshell, so that its traps and variables end with it.
 make_root() (
-    name=$1 kept=$2
-    shift 2
+    name=$1 kind=$2 kept=$3
+    shift 3
     release=$(field "$name" release)
     architecture=$(field "$name" architecture)
     why=$(missing "$name")
@@ -77,12 +84,19 @@ make_root() (
         IFS=,
         echo "$*"
     )")
+    # sbuild wants build-essential; autopkgtest's testbeds apt's package lists, which
+    # mmdebstrap otherwise leaves out.
+    case $kind in
+        sbuild) variant=(--variant=buildd) ;;
+        testbed*) variant=(--variant=apt --skip=cleanup/apt/lists) ;;
+        *) variant=(--variant=apt) ;;
+    esac
     echo "roots.sh: making $(basename "$kept")"
     mapfile -t options < <(namespace_options)
     cpu=$(qemu_cpu "$architecture")
     [ -z "$cpu" ] || export QEMU_CPU=$cpu
     TMPDIR=$scratch setsid nice -n "$niceness" unshare "${options[@]}" -- \
-        mmdebstrap --quiet --mode=unshare --variant=apt \
+        mmdebstrap --quiet --mode=unshare "${variant[@]}" \
         --architectures="$architecture" "${include[@]}" "$release" "$scratch/root.tar" \
         "$scratch/sources" >"$scratch/mmdebstrap.log" 2>&1 &
     maker=$!
@@ -124,28 +138,44 @@ unit_kept_root() {
     kept_root "$1" unit "${HarnessPackages[@]}" "${BuildCachePackages[@]}"
 }
 
-# The builder root of system NAME: its root with the packages that build the .deb.
-builder_kept_root() {
-    kept_root "$1" build "${DebBuildPackages[@]}"
+sbuild_tarball() {
+    kept_root "$1" sbuild "${DebBuildPackages[@]}"
 }
 
-# The builders' roots first, which ./package.sh waits for, then the base roots; beside them
-# the tester and unit roots, with which the longest chains of tests begin.
+# A testbed's packages are its test's to install (autopkgtest installs each test's Depends), so
+# the package's dependencies test has the plain one; the end-to-end test's are there before.
+testbed_tarball() {
+    local packages
+    if [ "${2:-}" = e2e ]; then
+        mapfile -t packages < <(control_packages "$here/debian/tests/control" Depends e2e |
+            grep -vx interactive-rectangle)
+        kept_root "$1" testbed-e2e "${BuildPackages[@]}" "${packages[@]}"
+    else
+        kept_root "$1" testbed
+    fi
+}
+
+# The sbuild roots first, which ./package.sh waits for, then the testbeds and the base roots;
+# beside them the tester and unit roots, with which the longest chains of tests begin.
 make_all() {
     local name testers
     (
         for name in $(system_names); do
-            [[ " $(field "$name" proves) " != *" test "* ]] || tester_kept_root "$name" >/dev/null
-            [[ " $(field "$name" proves) " != *" unit "* ]] || unit_kept_root "$name" >/dev/null
+            has_proof "$name" test && tester_kept_root "$name" >/dev/null
+            has_proof "$name" unit && unit_kept_root "$name" >/dev/null
         done
     ) &
     testers=$!
     on_signals wait
     for name in $(builders | cut -d' ' -f2); do
-        builder_kept_root "$name" >/dev/null
+        sbuild_tarball "$name" >/dev/null
     done
     for name in $(system_names); do
-        kept_root "$name" base >/dev/null
+        if has_proof "$name" deb; then
+            testbed_tarball "$name" >/dev/null
+            testbed_tarball "$name" e2e >/dev/null
+        fi
+        uses_copies "$name" && kept_root "$name" base >/dev/null
     done
     wait "$testers"
 }

@@ -34,7 +34,7 @@ remove() {
 
 roots_missing() {
     local command file
-    for command in mmdebstrap unshare newuidmap newgidmap setpriv; do
+    for command in mmdebstrap unshare newuidmap newgidmap setpriv sbuild autopkgtest; do
         command -v "$command" >/dev/null ||
             { echo "$command is not installed (./test.sh all installs it)"; return; }
     done

@@ -6,7 +6,12 @@
 #   builders                each system that builds the .deb of its architecture, as
 #                           "ARCHITECTURE NAME"
 #   builder ARCHITECTURE    the system that builds that architecture's .deb
-#   system_of COPY          the system of a copy's name: NAME, NAME.run, NAME.test or NAME.unit
+#   system_of COPY          the system of a copy's name: NAME, NAME.run, NAME.test, NAME.unit
+#                           or NAME.rebuild
+#   has_proof NAME PROOF    whether the system's entry proves PROOF there (deb, run, ...)
+#   uses_copies NAME        whether any proof of the system runs in copies of its roots (all
+#                           but the package's, which sbuild and autopkgtest run in roots of
+#                           their own)
 
 field() {
     local name key value
@@ -36,10 +41,19 @@ builder() {
     echo "$name"
 }
 
+has_proof() {
+    [[ " $(field "$1" proves) " == *" $2 "* ]]
+}
+
+uses_copies() {
+    [ -n "$(field "$1" proves | tr ' ' '\n' | grep -vx -e deb -e lists)" ]
+}
+
 system_of() {
     local name=${1%.test}
     name=${name%.run}
     name=${name%.unit}
+    name=${name%.rebuild}
     [ -n "$(field "$name" release)" ] || { echo "roots.sh: no system called $name in $table" >&2; return 2; }
     echo "$name"
 }
