@@ -6,8 +6,10 @@
 #   step.sh NAME services              a package's scripts there can start no service, and
 #                                      nothing they start outlives the command that installs
 #                                      the package
-#   step.sh NAME deb VERSION           installs this machine's .deb for the system's
-#                                      architecture with apt, into the root as made
+#   step.sh NAME autopkgtest TEST VERSION
+#                                      the package's test TEST (debian/tests) by autopkgtest,
+#                                      on this machine's .deb for the system's architecture,
+#                                      in a testbed of the system's
 #   step.sh NAME.run source            a fresh copy of the system's kept root with this
 #                                      source tree in its /src
 #   step.sh NAME.test installs         a fresh copy of the system's tester root (its kept root
@@ -22,10 +24,14 @@
 #   step.sh COPY plain                 CMake's plain configure and build of the source there
 #   step.sh NAME lists                 ./test.sh's package lists resolve there: apt simulates
 #                                      their install, from the release's own archive, on
-#                                      the root's own package lists and installed packages
+#                                      the package lists and installed packages of the
+#                                      system's testbed root
+#   step.sh NAME.rebuild rebuild       a fresh copy of the system's kept root with this
+#                                      source tree in its /src, and there the package built
+#                                      with the commands docs/packaging.md gives
 #   step.sh COPY page TEST-FILES...    the page built there, in this machine's engine that
 #                                      RECT_WEB_ENGINE names (Chromium by default)
-# COPY is the copy a step runs in: NAME, NAME.run, NAME.test or NAME.unit (see
+# COPY is the copy a step runs in: NAME, NAME.run, NAME.rebuild, NAME.test or NAME.unit (see
 # tools/roots.sh).
 # Each reports skipped (exit 77) where no root can be made or entered here, saying why.
 set -euo pipefail
@@ -41,10 +47,11 @@ shift 2
 why=$(bash "$roots" missing "$name")
 [ -z "$why" ] || skip "$why"
 root=$(bash "$roots" path "$name")
-# The steps that make the copy they run in afresh.
+# The steps that make the copy they run in afresh, and those that run in none.
 makes_copy=
 case $step:$name in
-    root:* | installs:* | source:* | unit:*.unit) makes_copy=yes ;;
+    root:* | installs:* | source:* | unit:*.unit | rebuild:*) makes_copy=yes ;;
+    autopkgtest:* | lists:*) ;;
     *) [ -f "$root/.made-from" ] || skip "no root at $root (a step before this one makes it)" ;;
 esac
 # Inside the root, in the source tree there, with the tools of tools/common.sh.
@@ -86,13 +93,46 @@ case $step in
         [ -z "$left" ] || fail "processes left: $left"
         echo "nothing left running"
         ;;
-    deb)
-        deb=$here/$(artefact Deb "$1" "$(bash "$roots" field "$name" architecture)")
-        [ -f "$deb" ] || skip "no package at $deb (./package.sh deb builds it)"
-        cp "$deb" "$root/tmp/"
-        bash "$roots" run "$name" env DEBIAN_FRONTEND=noninteractive bash -c \
-            "apt-get update -qq && apt-get install -y -qq --no-install-recommends /tmp/$(basename "$deb")"
-        bash "$roots" run "$name" dpkg -s interactive-rectangle | grep -E '^(Version|Architecture|Depends):'
+    autopkgtest)
+        test=$1 version=$2
+        architecture=$(bash "$roots" field "$name" architecture)
+        deb=$here/$(artefact Deb "$version" "$architecture")
+        dsc=$here/$(artefact SourcePackage "$version")
+        [ -f "$deb" ] || skip "no package at $deb (./package.sh all builds it)"
+        [ -f "$dsc" ] || skip "no source package at $dsc (./package.sh source builds it)"
+        # The end-to-end test's testbed has its packages before it starts; the dependencies'
+        # test's has nothing but the package's.
+        kind=
+        [ "$test" != e2e ] || kind=e2e
+        tarball=$(bash "$roots" testbed "$name" $kind)
+        scratch=$(mktemp -d)
+        output=$here/build/autopkgtest/$name.$test
+        rm -rf "$output"
+        mkdir -p "$(dirname "$output")"
+        xserver=
+        trap '[ -z "$xserver" ] || kill "$xserver" 2>/dev/null; wait; rm -rf "$scratch"' EXIT
+        # The dependencies' test draws on an X server of this machine's.
+        display=()
+        if [ "$test" = depends ]; then
+            Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
+            xserver=$!
+            for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+            factor=$(bash "$roots" field "$name" time-factor)
+            display=(--env="DISPLAY=:$(cat "$scratch/display")"
+                --env="RECT_DEPENDS_SECONDS=$((5 * ${factor:-1}))")
+        fi
+        cpu=$(qemu_cpu "$architecture")
+        # Its helper ends in env -i: the tests have only what --env gives them.
+        status=0
+        PATH=$(bash "$roots" autopkgtest-path) nice -n 10 autopkgtest --test-name="$test" \
+            --output-dir="$output" --summary-file="$scratch/summary" \
+            --env="RECT_SYSTEM=$name" --env="RECT_TIME_FACTOR=${RECT_TIME_FACTOR:-1}" \
+            ${cpu:+--env="QEMU_CPU=$cpu"} "${display[@]}" "$deb" "$dsc" \
+            -- unshare --tarball "$tarball" --arch "$architecture" || status=$?
+        echo "autopkgtest's verdicts, on $(basename "$deb") in a testbed of $(basename "$tarball"):"
+        cat "$scratch/summary" 2>/dev/null || true
+        grep -q "^$test *PASS" "$scratch/summary" 2>/dev/null ||
+            fail "autopkgtest status $status; its output: $output"
         ;;
     source)
         bash "$roots" fresh "$name"
@@ -134,10 +174,13 @@ case $step in
         # apt takes minutes.
         architecture=$(bash "$roots" field "$name" architecture)
         listed=$(bash "$roots" test-packages "$name")
-        compgen -G "$root/var/lib/apt/lists/*_Packages" >/dev/null ||
-            fail "no package lists in the root (its deb.Installs updates them)"
+        root=$(mktemp -d)
         log=$(mktemp)
-        trap 'rm -f "$log"' EXIT
+        trap 'rm -rf "$root" "$log"' EXIT
+        tar -C "$root" --no-same-owner --no-same-permissions -xf "$(bash "$roots" testbed "$name")" \
+            ./etc/apt ./var/lib/apt/lists ./var/lib/dpkg/status
+        compgen -G "$root/var/lib/apt/lists/*_Packages" >/dev/null ||
+            fail "no package lists in the system's testbed root"
         # shellcheck disable=SC2086 # one word a package
         apt-get -o Dir="$root/" -o Dir::State::status="$root/var/lib/dpkg/status" \
             -o APT::Architecture="$architecture" -o APT::Architectures::="$architecture" \
@@ -150,8 +193,21 @@ case $step in
     page)
         RECT_WEB_SITE=$root/src/$(artefact WebSite) exec bash "$here/tests/web/run_page_tests.sh" "$@"
         ;;
+    rebuild)
+        # As docs/packaging.md has a person do it, in their clone of the tree, as root.
+        bash "$roots" fresh "$name"
+        bash "$roots" source "$name"
+        bash "$roots" run "$name" env DEBIAN_FRONTEND=noninteractive bash -c '
+            set -e
+            cd /src
+            apt-get update -qq
+            apt-get build-dep -y -qq ./ >/dev/null
+            dpkg-buildpackage -us -uc -b >/tmp/build.log 2>&1 || { cat /tmp/build.log; exit 1; }'
+        compgen -G "$root/interactive-rectangle_*.deb" >/dev/null || fail "no package in $root"
+        ls "$root"/*.deb
+        ;;
     *)
-        echo "usage: $0 NAME root | services | deb VERSION | source | installs | preset PRESET | unit PRESET | plain | lists | page FILES..." >&2
+        echo "usage: $0 NAME root | services | autopkgtest TEST VERSION | source | installs | preset PRESET | unit PRESET | plain | lists | page FILES... | rebuild" >&2
         exit 2
         ;;
 esac
