@@ -15,6 +15,9 @@
 #                          the web page's zip) in one folder with their SHA256SUMS, and the
 #                          page's folder to serve as site/ beside them
 #   ./package.sh all       the same with every architecture's .deb, each built by sbuild
+#   ./package.sh sbuild ARCHITECTURE
+#                          ARCHITECTURE's .deb by sbuild, from the source package already
+#                          made (./package.sh source)
 # Each prints where it put what it built; tools/artefacts.sh names the places. Each function
 # below prints the path of what it built.
 # Every timestamp in a download is the changelog's date (SOURCE_DATE_EPOCH), so the same
@@ -235,6 +238,12 @@ case "${1:-deb}" in
     windows) package_windows ;;
     web) package_web ;;
     here | all) package_dist "$1" ;;
+    sbuild)
+        # From the source package already made, as the package test builds one again.
+        version=$(package_version)
+        [ -f "$(artefact SourcePackage "$version")" ] || { echo "package.sh: no source package (./package.sh source)" >&2; exit 1; }
+        package_deb_in_sbuild "${2:?the architecture}" "$(artefact SourcePackage "$version")"
+        ;;
     *)
         if bash tools/roots.sh builder "$1" >/dev/null 2>&1; then
             ensure_packages "${SystemsPackages[@]}"

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Proves the downloads that ./package.sh built in this source tree's dist folder (./package.sh
-# here: this machine's; ./package.sh all: every architecture's .deb as well) reproducible: it
-# builds the same set once more, from a copy of the source in a folder of another path, and
-# fails if any byte differs: the Debian packages, the Windows zip and the web site, with their
-# SHA256SUMS. Then checks each package as a distribution does: lintian silent, Debian's build
-# flags and hardening in effect; and this machine's further: the versions in agreement, the man
-# page, the AppStream metadata and the desktop entry valid, and the unpacked program through
-# the end-to-end first-frame check (the other architectures' programs are proven in their
-# systems' roots). Reports skipped (77) where the dist folder has not been built.
+# here: the source package and this machine's .deb; ./package.sh all: every architecture's .deb
+# as well) reproducible and checks them as a distribution does. The source package, the
+# Windows zip and the web site are built once more from a copy of the source in a folder of
+# another path and compared byte for byte; this machine's .deb is built twice by reprotest from
+# the source package, with the build's environment varied between the two; each other
+# architecture's is built again by sbuild in its root and compared with the download. Then:
+# SHA256SUMS; each .buildinfo's checksums those of its build's files; lintian silent on the
+# source package, each .changes and each .deb; each package's fields, Depends, files and lack
+# of maintainer scripts, Debian's build flags in its build's log (blhc) and the hardening in
+# its program; and of this machine's, the versions in agreement, the man page, the AppStream
+# metadata and the desktop entry valid, and the unpacked program through the end-to-end
+# first-frame check (the other architectures' programs are proven by autopkgtest in their
+# systems' testbeds). Reports skipped (77) where the dist folder has not been built.
 # Usage: check_package.sh SOURCE-DIR PROJECT-VERSION E2E-TESTS
 set -euo pipefail
 source=$1 project_version=$2 e2e=$3
@@ -18,13 +23,11 @@ source=$1 project_version=$2 e2e=$3
 
 dist=$source/$(artefact Dist)
 [ -f "$dist/SHA256SUMS" ] || skip "no downloads in $dist (./package.sh here builds them)"
-here=$(dpkg --print-architecture)
-mapfile -t architectures < <(echo "$here"; bash "$source/tools/roots.sh" builders | grep -vx "$here" |
-    while read -r architecture; do
-        ! grep -q "_$architecture\.deb\$" "$dist/SHA256SUMS" || echo "$architecture"
-    done)
-which=here
-[ ${#architectures[@]} -eq 1 ] || which=all
+here=$machine_architecture
+mapfile -t architectures < <(sed -n 's/^.* interactive-rectangle_[^_]*_\(.*\)\.deb$/\1/p' "$dist/SHA256SUMS")
+[ ${#architectures[@]} -gt 0 ] || fail "$(artefact Dist) holds no .deb"
+dsc=$dist/$(basename "$(artefact SourcePackage "$project_version")")
+[ -s "$dsc" ] || fail "$(artefact Dist) has no $(basename "$dsc")"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -37,18 +40,50 @@ if [ -d "$source/build/deps/freeglut-windows" ]; then
     mkdir -p "$copy/build/deps"
     cp -a "$source/build/deps/freeglut-windows" "$copy/build/deps/"
 fi
-# Only computing, it yields the processor to the tests beside it that drive a program (see
-# tests/CMakeLists.txt); the program's own test at the end does not.
-nice -n 10 "$copy/package.sh" "$which" >/dev/null
+# Only computing, the builds yield the processor to the tests beside them that drive a
+# program (see tests/CMakeLists.txt); the program's own test at the end does not.
+(cd "$copy" && nice -n 10 ./package.sh source >/dev/null && nice -n 10 ./package.sh windows >/dev/null &&
+    nice -n 10 ./package.sh web >/dev/null)
 ls -l "$dist"
-diff -r "$dist" "$copy/$(artefact Dist)" ||
-    fail "two builds of the same source in two folders differ (was $dist built from this source? ./package.sh $which builds it)"
-(cd "$dist" && sha256sum -c SHA256SUMS) || fail "SHA256SUMS does not match the downloads"
-for name in WindowsZip WebZip; do
-    name=$(basename "$(artefact "$name" "$project_version")")
-    [ -s "$dist/$name" ] || fail "$(artefact Dist) has no $name"
+for name in SourcePackage SourceTarball WindowsZip WebZip; do
+    again=$copy/$(artefact "$name" "$project_version")
+    cmp "$dist/$(basename "$again")" "$again" ||
+        fail "two builds of $(basename "$again") from the same source in two folders differ (was $dist built from this source? ./package.sh here builds it)"
 done
-[ -s "$dist/site/index.html" ] || fail "$(artefact Dist) has no site/index.html"
+diff -r "$dist/site" "$copy/$(artefact WebSite)" || fail "two builds of the site differ"
+(cd "$dist" && sha256sum -c SHA256SUMS) || fail "SHA256SUMS does not match the downloads"
+
+# The sums a .buildinfo or .changes FILE gives the files of its build, as "SUM NAME" lines.
+sums_in() {
+    sed -n '/^Checksums-Sha256:/,/^[^ ]/s/^ \([0-9a-f]\{64\}\) [0-9]* \(.*\)$/\1  \2/p' "$1"
+}
+
+# Reproducible: this machine's package by reprotest, which builds the source package twice on
+# this machine with dpkg-buildpackage, varying between the two builds what it can vary without
+# root rights or a file system of its own (not the file order, which needs FUSE, nor the user,
+# which needs sudo): the environment, the build's path, the kernel's name, ASLR, the number of
+# CPUs, the time, the umask, the locale, the PATH, the home folder and the host's names.
+# Each other architecture's again by sbuild, compared with the download.
+reprotest --variations=+all,-fileordering,-user_group --store-dir="$scratch/reprotest" \
+    "$dsc" -- null >"$scratch/reprotest.log" 2>&1 ||
+    { cat "$scratch/reprotest.log"; fail "reprotest: two builds of the source package differ, or did not build"; }
+grep -E '^(Reproduction successful|No differences in)' "$scratch/reprotest.log"
+again=()
+for architecture in "${architectures[@]}"; do
+    [ "$architecture" != "$here" ] || continue
+    (cd "$copy" && nice -n 10 ./package.sh sbuild "$architecture" >/dev/null) &
+    again+=("$architecture:$!")
+done
+for build in "${again[@]}"; do
+    wait "${build#*:}" || fail "sbuild did not build ${build%%:*}'s package again"
+    architecture=${build%%:*}
+    for package in "interactive-rectangle_${project_version}_$architecture.deb" \
+        "interactive-rectangle-dbgsym_${project_version}_$architecture.deb"; do
+        cmp "$dist/$package" "$copy/$(dirname "$(artefact Deb "$project_version" "$architecture")")/$package" ||
+            fail "two builds of $package by sbuild differ"
+    done
+    echo "$architecture: two builds by sbuild are the same"
+done
 
 # The package of ARCHITECTURE as a distribution checks it, unpacked into $scratch/ARCHITECTURE.
 check_deb() {
@@ -85,19 +120,26 @@ check_deb() {
         fail "maintainer scripts: Debian's triggers already update the desktop and icon caches"
     fi
 
-    # Any tag at all, pedantic, informational or experimental, fails.
-    tags=$(lintian --pedantic --display-info --display-experimental "$deb" 2>"$scratch/lintian.err") ||
+    # The .buildinfo, which the .changes lists, vouches for the build's files.
+    local buildinfo changes sum name
+    changes=$dist/$(basename "$(artefact Changes "$project_version" "$architecture")")
+    buildinfo=$dist/$(basename "$(artefact Buildinfo "$project_version" "$architecture")")
+    { [ -s "$changes" ] && [ -s "$buildinfo" ]; } || fail "$(artefact Dist) has no .changes or .buildinfo of $architecture"
+    while read -r sum name; do
+        [ "$(sha256sum <"$dist/$name" | cut -d' ' -f1)" = "$sum" ] ||
+            fail "$(basename "$buildinfo") gives $name another checksum"
+    done < <(sums_in "$buildinfo")
+    grep -q " $(basename "$deb")\$" <(sums_in "$buildinfo") || fail "$(basename "$buildinfo") names no $(basename "$deb")"
+
+    # Any tag at all, pedantic, informational or experimental, fails: on the .changes, and so
+    # on each package and the .buildinfo it lists.
+    tags=$(lintian --pedantic --display-info --display-experimental "$changes" 2>"$scratch/lintian.err") ||
         { cat "$scratch/lintian.err"; fail "lintian did not run"; }
     [ -z "$tags" ] || { echo "$tags"; fail "lintian reports tags"; }
 
-    # blhc reads the compile commands as the build log that dpkg-buildpackage would have
-    # written; the link flags show in the binary (below).
-    {
-        echo "dpkg-buildpackage: info: host architecture $architecture"
-        sed -n 's/^ *"command": "\(.*\)",$/\1/p' \
-            "$copy/$(dirname "$(artefact Deb "$project_version" "$architecture")")/compile_commands.json"
-    } >"$scratch/compile.log"
-    blhc "$scratch/compile.log" || fail "blhc: Debian's build flags are missing ($architecture)"
+    # The build's own log: dpkg-buildpackage's here, sbuild's for the others.
+    blhc "$source/$(artefact BuildLog "$project_version" "$architecture")" ||
+        fail "blhc: Debian's build flags are missing ($architecture)"
 
     dpkg -x "$deb" "$scratch/$architecture"
     program=$scratch/$architecture/usr/bin/interactive-rectangle
@@ -115,6 +157,9 @@ check_deb() {
     return 0
 }
 
+tags=$(lintian --pedantic --display-info --display-experimental "$dsc" 2>"$scratch/lintian.err") ||
+    { cat "$scratch/lintian.err"; fail "lintian did not run"; }
+[ -z "$tags" ] || { echo "$tags"; fail "lintian reports tags on the source package"; }
 for architecture in "${architectures[@]}"; do
     check_deb "$architecture"
 done
@@ -124,7 +169,7 @@ program=$unpacked/usr/bin/interactive-rectangle
 # One version everywhere, and one release date for the changelog and the AppStream release:
 # the man page and the AppStream metadata are made from CMake's version and the changelog's
 # date, and these are what the package carries.
-changelog=$source/packaging/changelog
+changelog=$source/debian/changelog
 release=$(grep -o '<release [^>]*>' "$unpacked"/usr/share/metainfo/*.metainfo.xml | head -n 1)
 released=$(date -u -d "@$(dpkg-parsechangelog -l "$changelog" -S Timestamp)" +%F)
 man_header=$(zcat "$unpacked/usr/share/man/man1/interactive-rectangle.1.gz" | grep '^\.TH ')
@@ -152,7 +197,9 @@ for wanted in "<id>$id</id>" '<launchable type="desktop-id">interactive-rectangl
 done
 
 # cmake --install puts the same compressed man page in place as the package.
-cmake --install "$copy/build/release" --prefix "$scratch/installed" >/dev/null
+cmake -S "$copy" -B "$scratch/plain" -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$scratch/plain" --parallel "$(nproc)" >/dev/null
+cmake --install "$scratch/plain" --prefix "$scratch/installed" >/dev/null
 [ -f "$scratch/installed/share/man/man1/interactive-rectangle.1.gz" ] ||
     fail "cmake --install put no compressed man page"
 

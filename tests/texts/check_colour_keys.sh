@@ -3,8 +3,8 @@
 # as MODEL-KEYS prints it, and the page's) have the same keys with the same colours; the
 # keys' words (packaging/colour_keys.ini) name exactly those keys; and every text that
 # describes the program names each of them with its colour: the man page, the AppStream
-# description, the package's description, the Windows zip's README.txt and the page's help as
-# CMake made them in BUILD-DIR, and the README.
+# description, the Debian package's description (which debian/control takes from CMake), the
+# Windows zip's README.txt and the page's help as CMake made them in BUILD-DIR, and the README.
 # Usage: check_colour_keys.sh SOURCE-DIR BUILD-DIR MODEL-KEYS
 set -euo pipefail
 source=$1 build=$2 model_keys=$3
@@ -56,7 +56,12 @@ says() {
 }
 says "$build/packaging/interactive-rectangle.1" "$man Colour the shape $colours."
 says "$(echo "$build"/packaging/*.metainfo.xml)" "The keys $plain colour the shape $colours."
-says "$build/CPackConfig.cmake" "The keys $plain colour the square $colours,"
+# The package's description as dpkg-gencontrol puts it together, its ${Newline}s broken.
+description=$(mktemp)
+trap 'rm -f "$description"' EXIT
+[ -f "$build/packaging/debian.substvars" ] || fail "no $build/packaging/debian.substvars (CMake makes it)"
+sed 's/^rect:Description=//; s/\${Newline}/\n/g' "$build/packaging/debian.substvars" >"$description"
+says "$description" "The keys $plain colour the square $colours,"
 says "$build/README.txt" "The keys $plain colour the square $colours."
 says "$build/texts/colour-keys.html" "the keys $html colour the shape $colours"
 grep -qF '@COLOUR_KEYS@' "$source/web/index.html" || fail "the page's help does not take the keys' sentence"
