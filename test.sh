@@ -4,10 +4,12 @@
 #                   again under AddressSanitizer and UndefinedBehaviorSanitizer, a bounded
 #                   libFuzzer run, the end-to-end suite on every desktop of
 #                   harness/live_program/desktops.ini, the Windows program under wine, the web
-#                   page in Chromium, storm, memcheck, this machine's downloads (./package.sh
-#                   here) and their reproducibility, the package checks, and lint
-#   ./test.sh all   that, and every system of harness/systems.ini in a Debian root of its own,
-#                   with every architecture's download (./package.sh all)
+#                   page in Chromium, Firefox and WebKit, storm, memcheck, this machine's
+#                   downloads (./package.sh here: the source package and its .deb among them)
+#                   and their reproducibility, the package checks, and lint
+#   ./test.sh all   that, and every system of harness/systems.ini in Debian roots of its own
+#                   (the package's tests by autopkgtest in its testbeds among them), with every
+#                   architecture's .deb built by sbuild (./package.sh all)
 # Each installs what it needs first (through sudo when this is not root; without sudo it names
 # what is missing and stops before building), then builds and runs the tests side by side in
 # ctest's lanes. A failing step or test does not stop the others: each failing test's output
@@ -74,10 +76,10 @@ ensure_web_tests
 export RECT_TIME_FACTOR=${RECT_TIME_FACTOR:-3}
 
 # The systems' roots are kept once per machine; those missing or a week old are made in the
-# background while this machine builds (their tests wait for them). Each other architecture's
-# .deb waits for its builder root.
-# Where a builder root cannot be made or entered here, its .deb is left out, and the tests
-# that need it report skipped with the reason.
+# background while this machine builds (their tests wait for them). Each architecture's .deb
+# waits for its sbuild root.
+# Where a root cannot be made or entered here, the run builds this machine's downloads alone,
+# and the tests that need the others report skipped with the reason.
 downloads=here
 if [ -n "$all" ] && [ -z "$(bash tools/roots.sh missing)" ]; then
     # A process group of its own, so that however this ends, the whole job is stopped, a

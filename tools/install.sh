@@ -74,7 +74,7 @@ ensure_web_build() {
     ensure_npm_packages "$tools_folder/../web"
 }
 
-# The browser tests and the page's figures: Chromium, and the page driver's npm packages.
+# The browser tests and the page's figures: the engines' browsers, and the page driver's npm packages.
 ensure_web_tests() {
     local packages
     ensure_node

@@ -85,10 +85,11 @@ WebTestPackages=("${WebBuildPackages[@]}" chromium firefox-esr webkit2gtk-driver
 # (which debhelper-compat names) and the build's packages.
 DebBuildPackages=("${BuildPackages[@]}" debhelper)
 # What the package test checks the packages with: reprotest, which builds this machine's twice
-# with variations; lintian, blhc, hardening-check (devscripts), man, the desktop entry's and
-# AppStream's validators and AppStream's catalog generator.
-DebCheckPackages=("${DebBuildPackages[@]}" reprotest desktop-file-utils lintian blhc devscripts
-    man-db appstream appstream-compose)
+# with variations (faketime varies the time, diffoscope shows what differs); lintian, blhc,
+# hardening-check (devscripts), man, the desktop entry's and AppStream's validators and
+# AppStream's catalog generator.
+DebCheckPackages=("${DebBuildPackages[@]}" reprotest faketime diffoscope-minimal
+    desktop-file-utils lintian blhc devscripts man-db appstream appstream-compose)
 # valgrind for the memcheck test; the release's clang with its sanitizer and fuzzer runtimes
 # (libclang-rt-dev follows the release's default clang) for the fuzz preset; the formatter and
 # the analysers of the lint tests, shellcheck among them.

@@ -8,13 +8,14 @@ source=$1
 . "$source/tests/verdicts.sh"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-sed 's/^proves = .*/proves = deb run plain test unit lists/' "$source/harness/systems.ini" >"$scratch/systems.ini"
+sed 's/^proves = .*/proves = deb run plain test unit lists rebuild/' "$source/harness/systems.ini" >"$scratch/systems.ini"
 cmake -S "$source" -B "$scratch/build" -DRECT_SYSTEM_TABLE="$scratch/systems.ini" \
     >"$scratch/configure.log" 2>&1 || { cat "$scratch/configure.log"; fail "configure"; }
 listed=$(ctest --test-dir "$scratch/build" -N | sed -n 's/^ *Test *#[0-9]*: //p')
 for system in $(grep -o '^\[[^]]*\]' "$scratch/systems.ini" | tr -d '[]'); do
-    for test in deb.Installs run.Source run.PlainCMakeBuildsTheProgram test.Installs \
-        test.UnitAndProperty unit.UnitAndProperty lists.PackageListsResolve; do
+    for test in deb.Autopkgtest.e2e deb.Autopkgtest.depends run.Source \
+        run.PlainCMakeBuildsTheProgram test.Installs test.UnitAndProperty unit.UnitAndProperty \
+        lists.PackageListsResolve rebuild.AptBuildDepThenDpkgBuildpackageBuildsThePackage; do
         grep -qx "$system.$test" <<<"$listed" || fail "no $system.$test among the tests"
     done
 done
