@@ -24,7 +24,7 @@ std::string programPath();
 // themselves (in a testbed of autopkgtest's); none (this machine, as it is) when unset.
 struct SystemUnderTest {
     std::string name;
-    std::string root;  // empty where the tests run there too
+    std::string root;           // empty where the tests run there too
     long timeFactor = 1;        // time-factor
     long cpuFactor = 1;         // cpu-factor
     int displayLossSignal = 0;  // display-loss: the signal, 0 for the program's own exit

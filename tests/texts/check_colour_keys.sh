@@ -60,6 +60,7 @@ says "$(echo "$build"/packaging/*.metainfo.xml)" "The keys $plain colour the sha
 description=$(mktemp)
 trap 'rm -f "$description"' EXIT
 [ -f "$build/packaging/debian.substvars" ] || fail "no $build/packaging/debian.substvars (CMake makes it)"
+# shellcheck disable=SC2016 # the substitution variable's name, as the file has it
 sed 's/^rect:Description=//; s/\${Newline}/\n/g' "$build/packaging/debian.substvars" >"$description"
 says "$description" "The keys $plain colour the square $colours,"
 says "$build/README.txt" "The keys $plain colour the square $colours."

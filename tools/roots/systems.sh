@@ -46,7 +46,7 @@ has_proof() {
 }
 
 uses_copies() {
-    [ -n "$(field "$1" proves | tr ' ' '\n' | grep -vx -e deb -e lists)" ]
+    field "$1" proves | tr ' ' '\n' | grep -qvx -e deb -e lists
 }
 
 system_of() {
