@@ -51,6 +51,12 @@ for name in SourcePackage SourceTarball WindowsZip WebZip; do
         fail "two builds of $(basename "$again") from the same source in two folders differ (was $dist built from this source? ./package.sh here builds it)"
 done
 diff -r "$dist/site" "$copy/$(artefact WebSite)" || fail "two builds of the site differ"
+# The tree, and nothing of a build of it or of version control.
+tarball=$dist/$(basename "$(artefact SourceTarball "$project_version")")
+left=$(tar -tJf "$tarball" | grep -E '^[^/]*/(build|\.git)(/|$)|/node_modules(/|$)' || true)
+[ -z "$left" ] || fail "the source package holds what is not source: $(head -n 3 <<<"$left")"
+tar -tJf "$tarball" | grep -qx 'interactive-rectangle-[^/]*/debian/control' ||
+    fail "the source package has no debian/control"
 (cd "$dist" && sha256sum -c SHA256SUMS) || fail "SHA256SUMS does not match the downloads"
 
 # The sums a .buildinfo or .changes FILE gives the files of its build, as "SUM NAME" lines.
