@@ -52,10 +52,10 @@ for name in SourcePackage SourceTarball WindowsZip WebZip; do
 done
 diff -r "$dist/site" "$copy/$(artefact WebSite)" || fail "two builds of the site differ"
 # The tree, and nothing of a build of it or of version control.
-tarball=$dist/$(basename "$(artefact SourceTarball "$project_version")")
-left=$(tar -tJf "$tarball" | grep -E '^[^/]*/(build|\.git)(/|$)|/node_modules(/|$)' || true)
+listing=$(tar -tJf "$dist/$(basename "$(artefact SourceTarball "$project_version")")")
+left=$(grep -E '^[^/]*/(build|\.git)(/|$)|/node_modules(/|$)' <<<"$listing" || true)
 [ -z "$left" ] || fail "the source package holds what is not source: $(head -n 3 <<<"$left")"
-tar -tJf "$tarball" | grep -qx 'interactive-rectangle-[^/]*/debian/control' ||
+grep -qx 'interactive-rectangle-[^/]*/debian/control' <<<"$listing" ||
     fail "the source package has no debian/control"
 (cd "$dist" && sha256sum -c SHA256SUMS) || fail "SHA256SUMS does not match the downloads"
 
