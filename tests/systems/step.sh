@@ -119,7 +119,7 @@ case $step in
             for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
             factor=$(bash "$roots" field "$name" time-factor)
             display=(--env="DISPLAY=:$(cat "$scratch/display")"
-                --env="RECT_DEPENDS_SECONDS=$((5 * ${factor:-1}))")
+                --env="RECT_DEPENDS_SECONDS=$((3 * ${factor:-1}))")
         fi
         cpu=$(qemu_cpu "$architecture")
         # Its helper ends in env -i: the tests have only what --env gives them.

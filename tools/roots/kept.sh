@@ -143,15 +143,18 @@ sbuild_tarball() {
 }
 
 # A testbed's packages are its test's to install (autopkgtest installs each test's Depends), so
-# the package's dependencies test has the plain one; the end-to-end test's are there before.
+# the package's dependencies' test has the plain one; the end-to-end test's are there before,
+# with all that @builddeps@ names (build-essential and debhelper among them), which under
+# emulation would take minutes of every run to install. Both have apt-utils, which autopkgtest
+# installs in every testbed.
 testbed_tarball() {
     local packages
     if [ "${2:-}" = e2e ]; then
         mapfile -t packages < <(control_packages "$here/debian/tests/control" Depends e2e |
             grep -vx interactive-rectangle)
-        kept_root "$1" testbed-e2e "${BuildPackages[@]}" "${packages[@]}"
+        kept_root "$1" testbed-e2e apt-utils build-essential "${DebBuildPackages[@]}" "${packages[@]}"
     else
-        kept_root "$1" testbed
+        kept_root "$1" testbed apt-utils
     fi
 }
 
