@@ -3,7 +3,8 @@
 #   RECT_SYSTEM_<name>_<KEY>            the keys ctest needs: ARCHITECTURE, PROVES, DESKTOPS,
 #                                       as lists; and the folders of the copies of its root
 #                                       that its programs run in (tools/roots.sh path):
-#                                       RUN_ROOT (NAME.run), TEST_ROOT (NAME.test)
+#                                       ROOT (NAME), RUN_ROOT (NAME.run), TEST_ROOT
+#                                       (NAME.test)
 
 # The folder of a copy of a system's root (tools/roots.sh path COPY).
 function(rect_copy_folder variable copy)
@@ -25,6 +26,7 @@ foreach(system IN LISTS RECT_SYSTEMS)
                 "${RECT_DESKTOP_TABLE}: ${desktop}")
         endif()
     endforeach()
+    rect_copy_folder(RECT_SYSTEM_${system}_ROOT ${system})
     foreach(kind IN ITEMS run test)
         string(TOUPPER ${kind} variable)
         rect_copy_folder(RECT_SYSTEM_${system}_${variable}_ROOT ${system}.${kind})

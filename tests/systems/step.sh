@@ -6,6 +6,9 @@
 #   step.sh NAME services              a package's scripts there can start no service, and
 #                                      nothing they start outlives the command that installs
 #                                      the package
+#   step.sh NAME deb VERSION           installs this machine's .deb for the system's
+#                                      architecture with apt, into the copy of its end-to-end
+#                                      test's testbed root, which holds all it depends on
 #   step.sh NAME autopkgtest TEST VERSION
 #                                      the package's test TEST (debian/tests) by autopkgtest,
 #                                      on this machine's .deb for the system's architecture,
@@ -92,6 +95,14 @@ case $step in
         left=$(grep -lsF "RECT_SERVICES_TAG=$tag" /proc/[0-9]*/environ || true)
         [ -z "$left" ] || fail "processes left: $left"
         echo "nothing left running"
+        ;;
+    deb)
+        deb=$here/$(artefact Deb "$1" "$(bash "$roots" field "$name" architecture)")
+        [ -f "$deb" ] || skip "no package at $deb (./package.sh all builds it)"
+        cp "$deb" "$root/tmp/"
+        bash "$roots" run "$name" env DEBIAN_FRONTEND=noninteractive \
+            apt-get install -y -qq --no-install-recommends --no-download "/tmp/$(basename "$deb")"
+        bash "$roots" run "$name" dpkg -s interactive-rectangle | grep -E '^(Version|Architecture|Depends):'
         ;;
     autopkgtest)
         test=$1 version=$2
@@ -207,7 +218,7 @@ case $step in
         ls "$root"/*.deb
         ;;
     *)
-        echo "usage: $0 NAME root | services | autopkgtest TEST VERSION | source | installs | preset PRESET | unit PRESET | plain | lists | page FILES... | rebuild" >&2
+        echo "usage: $0 NAME root | services | deb VERSION | autopkgtest TEST VERSION | source | installs | preset PRESET | unit PRESET | plain | lists | page FILES... | rebuild" >&2
         exit 2
         ;;
 esac

@@ -115,7 +115,10 @@ kept_root_of() {
     case $1 in
         *.test) tester_kept_root "$name" ;;
         *.unit) unit_kept_root "$name" ;;
-        *) kept_root "$name" base ;;
+        *.run | *.rebuild) kept_root "$name" base ;;
+        # The root as made, or where the package's end-to-end suite runs from here, the
+        # end-to-end test's testbed root, which holds all the package depends on.
+        *) if e2e_from_here "$name"; then testbed_tarball "$name" e2e; else kept_root "$name" base; fi ;;
     esac
 }
 
@@ -178,7 +181,8 @@ make_all() {
             testbed_tarball "$name" >/dev/null
             testbed_tarball "$name" e2e >/dev/null
         fi
-        uses_copies "$name" && kept_root "$name" base >/dev/null
+        if uses_copies "$name" && ! e2e_from_here "$name"; then kept_root "$name" base >/dev/null; fi
+        if has_proof "$name" run || has_proof "$name" rebuild; then kept_root "$name" base >/dev/null; fi
     done
     wait "$testers"
 }

@@ -11,7 +11,10 @@
 #   has_proof NAME PROOF    whether the system's entry proves PROOF there (deb, run, ...)
 #   uses_copies NAME        whether any proof of the system runs in copies of its roots (all
 #                           but the package's, which sbuild and autopkgtest run in roots of
-#                           their own)
+#                           their own, and the package lists)
+#   e2e_from_here NAME      whether the package's end-to-end suite runs from this machine, on
+#                           the package installed in a copy of the system's root, rather than
+#                           by autopkgtest: under emulation (see tests/systems/CMakeLists.txt)
 
 field() {
     local name key value
@@ -46,7 +49,11 @@ has_proof() {
 }
 
 uses_copies() {
-    field "$1" proves | tr ' ' '\n' | grep -qvx -e deb -e lists
+    field "$1" proves | tr ' ' '\n' | grep -qvx -e deb -e lists || e2e_from_here "$1"
+}
+
+e2e_from_here() {
+    has_proof "$1" deb && [ "$(field "$1" architecture)" != "$machine_architecture" ]
 }
 
 system_of() {
