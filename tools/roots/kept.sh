@@ -167,8 +167,8 @@ make_all() {
     local name testers
     (
         for name in $(system_names); do
-            has_proof "$name" test && tester_kept_root "$name" >/dev/null
-            has_proof "$name" unit && unit_kept_root "$name" >/dev/null
+            if has_proof "$name" test; then tester_kept_root "$name" >/dev/null; fi
+            if has_proof "$name" unit; then unit_kept_root "$name" >/dev/null; fi
         done
     ) &
     testers=$!
