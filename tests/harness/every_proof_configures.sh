@@ -13,10 +13,13 @@ cmake -S "$source" -B "$scratch/build" -DRECT_SYSTEM_TABLE="$scratch/systems.ini
     >"$scratch/configure.log" 2>&1 || { cat "$scratch/configure.log"; fail "configure"; }
 listed=$(ctest --test-dir "$scratch/build" -N | sed -n 's/^ *Test *#[0-9]*: //p')
 for system in $(grep -o '^\[[^]]*\]' "$scratch/systems.ini" | tr -d '[]'); do
-    for test in deb.Autopkgtest.e2e deb.Autopkgtest.depends run.Source \
-        run.PlainCMakeBuildsTheProgram test.Installs test.UnitAndProperty unit.UnitAndProperty \
-        lists.PackageListsResolve rebuild.AptBuildDepThenDpkgBuildpackageBuildsThePackage; do
+    for test in deb.Autopkgtest.depends run.Source run.PlainCMakeBuildsTheProgram \
+        test.Installs test.UnitAndProperty unit.UnitAndProperty lists.PackageListsResolve \
+        rebuild.AptBuildDepThenDpkgBuildpackageBuildsThePackage; do
         grep -qx "$system.$test" <<<"$listed" || fail "no $system.$test among the tests"
     done
+    # The end-to-end suite on the package: by autopkgtest, or under emulation from here.
+    grep -qx -e "$system.deb.Autopkgtest.e2e" -e "$system.deb.Installs" <<<"$listed" ||
+        fail "no $system.deb.Autopkgtest.e2e nor $system.deb.Installs among the tests"
 done
 echo "every system proving everything: $(grep -c . <<<"$listed") tests registered"
