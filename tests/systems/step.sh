@@ -101,7 +101,7 @@ case $step in
         [ -f "$deb" ] || skip "no package at $deb (./package.sh all builds it)"
         cp "$deb" "$root/tmp/"
         bash "$roots" run "$name" env DEBIAN_FRONTEND=noninteractive \
-            apt-get install -y -qq --no-install-recommends --no-download "/tmp/$(basename "$deb")"
+            apt-get install -y -qq --no-install-recommends "/tmp/$(basename "$deb")"
         bash "$roots" run "$name" dpkg -s interactive-rectangle | grep -E '^(Version|Architecture|Depends):'
         ;;
     autopkgtest)
