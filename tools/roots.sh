@@ -24,7 +24,8 @@
 #   roots.sh testbed NAME [e2e]   prints the path of the system's testbed root for autopkgtest
 #                                 (with the end-to-end test's packages), made first where needed
 #   roots.sh autopkgtest-path     prints a PATH for autopkgtest: its unshare back end maps the
-#                                 ids as the roots do (tools/roots/bin/unshare)
+#                                 ids as the roots do, and passes QEMU_CPU on to the testbed
+#                                 (tools/roots/bin/unshare)
 #   roots.sh source COPY          puts this source tree in the copy's /src
 #   roots.sh run COPY COMMAND...  runs COMMAND in the copy, its exit status the command's
 #   roots.sh run-at ROOT NAME COMMAND...

@@ -107,6 +107,7 @@ case $step in
     autopkgtest)
         test=$1 version=$2
         architecture=$(bash "$roots" field "$name" architecture)
+        factor=$(bash "$roots" field "$name" time-factor)
         deb=$here/$(artefact Deb "$version" "$architecture")
         dsc=$here/$(artefact SourcePackage "$version")
         [ -f "$deb" ] || skip "no package at $deb (./package.sh all builds it)"
@@ -128,18 +129,31 @@ case $step in
             Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
             xserver=$!
             for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-            factor=$(bash "$roots" field "$name" time-factor)
             display=(--env="DISPLAY=:$(cat "$scratch/display")"
                 --env="RECT_DEPENDS_SECONDS=$((3 * ${factor:-1}))")
         fi
         cpu=$(qemu_cpu "$architecture")
-        # Its helper ends in env -i: the tests have only what --env gives them.
+        # Its helper ends in env -i: the tests have only what --env gives them, and the
+        # testbed's other commands QEMU_CPU from tools/roots/bin/unshare.
+        run_autopkgtest() {
+            rm -rf "$output"
+            PATH=$(bash "$roots" autopkgtest-path) QEMU_CPU=$cpu nice -n 10 autopkgtest \
+                --test-name="$test" --output-dir="$output" --summary-file="$scratch/summary" \
+                --timeout-install="$((120 * ${factor:-1}))" \
+                --env="RECT_SYSTEM=$name" --env="RECT_TIME_FACTOR=${RECT_TIME_FACTOR:-1}" \
+                ${cpu:+--env="QEMU_CPU=$cpu"} "${display[@]}" "$deb" "$dsc" \
+                -- unshare --tarball "$tarball" --arch "$architecture"
+        }
         status=0
-        PATH=$(bash "$roots" autopkgtest-path) nice -n 10 autopkgtest --test-name="$test" \
-            --output-dir="$output" --summary-file="$scratch/summary" \
-            --env="RECT_SYSTEM=$name" --env="RECT_TIME_FACTOR=${RECT_TIME_FACTOR:-1}" \
-            ${cpu:+--env="QEMU_CPU=$cpu"} "${display[@]}" "$deb" "$dsc" \
-            -- unshare --tarball "$tarball" --arch "$architecture" || status=$?
+        run_autopkgtest || status=$?
+        # A testbed failure, not the test's: under qemu-user an install step of apt in a
+        # Debian 13 arm64 testbed was seen to hang, waiting in sigsuspend for a child long
+        # gone, until its timeout; such a run goes once more.
+        if [ "$status" -eq 16 ]; then
+            echo "autopkgtest's testbed failed (status 16): once more"
+            status=0
+            run_autopkgtest || status=$?
+        fi
         echo "autopkgtest's verdicts, on $(basename "$deb") in a testbed of $(basename "$tarball"):"
         cat "$scratch/summary" 2>/dev/null || true
         grep -q "^$test *PASS" "$scratch/summary" 2>/dev/null ||

@@ -148,8 +148,9 @@ sbuild_tarball() {
 # A testbed's packages are its test's to install (autopkgtest installs each test's Depends), so
 # the package's dependencies' test has the plain one; the end-to-end test's are there before,
 # with all that @builddeps@ names (build-essential and debhelper among them), which under
-# emulation would take minutes of every run to install. Both have apt-utils, which autopkgtest
-# installs in every testbed.
+# emulation would take minutes of every run to install. Both have what autopkgtest installs in
+# every testbed: apt-utils, and dpkg-dev, with which it unpacks the source there (none of
+# these brings a library the program uses).
 testbed_tarball() {
     local packages
     if [ "${2:-}" = e2e ]; then
@@ -157,7 +158,7 @@ testbed_tarball() {
             grep -vx interactive-rectangle)
         kept_root "$1" testbed-e2e apt-utils build-essential "${DebBuildPackages[@]}" "${packages[@]}"
     else
-        kept_root "$1" testbed apt-utils
+        kept_root "$1" testbed apt-utils dpkg-dev
     fi
 }
 
