@@ -7,8 +7,9 @@
 #                                      nothing they start outlives the command that installs
 #                                      the package
 #   step.sh NAME deb VERSION           installs this machine's .deb for the system's
-#                                      architecture with apt, into the copy of its end-to-end
-#                                      test's testbed root, which holds all it depends on
+#                                      architecture with apt, and what it depends on from
+#                                      the release's archive, into the copy of its testbed
+#                                      root
 #   step.sh NAME autopkgtest TEST VERSION
 #                                      the package's test TEST (debian/tests) by autopkgtest,
 #                                      on this machine's .deb for the system's architecture,

@@ -116,9 +116,9 @@ kept_root_of() {
         *.test) tester_kept_root "$name" ;;
         *.unit) unit_kept_root "$name" ;;
         *.run | *.rebuild) kept_root "$name" base ;;
-        # The root as made, or where the package's end-to-end suite runs from here, the
-        # end-to-end test's testbed root, which holds all the package depends on.
-        *) if e2e_from_here "$name"; then testbed_tarball "$name" e2e; else kept_root "$name" base; fi ;;
+        # Where the package's end-to-end suite runs from here, the plain testbed root: its
+        # package lists let apt fetch what the package depends on.
+        *) if e2e_from_here "$name"; then testbed_tarball "$name"; else kept_root "$name" base; fi ;;
     esac
 }
 
@@ -180,7 +180,7 @@ make_all() {
     for name in $(system_names); do
         if has_proof "$name" deb; then
             testbed_tarball "$name" >/dev/null
-            testbed_tarball "$name" e2e >/dev/null
+            e2e_from_here "$name" || testbed_tarball "$name" e2e >/dev/null
         fi
         if uses_copies "$name" && ! e2e_from_here "$name"; then kept_root "$name" base >/dev/null; fi
         if has_proof "$name" run || has_proof "$name" rebuild; then kept_root "$name" base >/dev/null; fi
