@@ -3,9 +3,9 @@
 # shellcheck disable=SC2034,SC2154
 # Sourced by tools/common.sh: the Debian packages each kind of build and test needs. The build's
 # are debian/control's Build-Depends, the harness's what the package's end-to-end test depends
-# on (debian/tests/control), and the desktops' in their entries of
-# harness/live_program/desktops.ini; the rest are here. Where a release decides a version
-# (clang), the release's own default is named, not a number.
+# on (debian/tests/control), the desktops' and the browsers' in their entries of
+# harness/live_program/desktops.ini and harness/live_page/engines.ini; the rest are here. Where
+# a release decides a version (clang), the release's own default is named, not a number.
 #   test_packages   prints every package ./test.sh installs, one a line: the one list that
 #                   ./test.sh, its installs in a system's root and the tester roots take
 #   available_packages
@@ -76,11 +76,14 @@ WindowsBuildPackages=(cmake make g++-mingw-w64-x86-64-posix dpkg-dev librsvg2-bi
 # Debian's Node.js and npm, where the machine has no Node.js of its own (see ensure_node in
 # tools/install.sh): emscripten and the browser tests run on it.
 NodePackages=(nodejs npm)
-# Debian's emscripten, for the web page; the browser tests add the three engines the page is
-# proven in (harness/live_page/engines.ini): Chromium, Firefox ESR, and WebKitGTK's WebDriver
-# with the MiniBrowser it drives.
+# Debian's emscripten, for the web page; the browser tests add the engines' packages, which
+# their table names.
 WebBuildPackages=(cmake make emscripten dpkg-dev zip)
-WebTestPackages=("${WebBuildPackages[@]}" chromium firefox-esr webkit2gtk-driver)
+engine_packages() {
+    local table=$tools_folder/../harness/live_page/engines.ini engine
+    for engine in $(table_names "$table"); do table_field "$table" "$engine" package; done
+}
+mapfile -t WebTestPackages < <(printf '%s\n' "${WebBuildPackages[@]}" && engine_packages)
 # The Debian package, as ./package.sh builds this machine's: dpkg-buildpackage, with debhelper
 # (which debhelper-compat names) and the build's packages.
 DebBuildPackages=("${BuildPackages[@]}" debhelper)

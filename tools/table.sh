@@ -1,7 +1,7 @@
 # shellcheck shell=bash
-# Sourced: the one reader of the project's tables (harness/systems.ini,
-# harness/live_program/desktops.ini, packaging/colour_keys.ini), through which CMake and the
-# C++ harness read them too (cmake/tables.cmake). A table is "[name]" headings, each followed by
+# Sourced: the reader of the project's tables (harness/*.ini, harness/live_page/engines.ini,
+# harness/live_program/desktops.ini, packaging/colour_keys.ini), through which CMake, the C++
+# harness (cmake/tables.cmake) and the page driver (harness/live_page/engines.mjs) read them. A table is "[name]" headings, each followed by
 # "key = value" lines, with "#" comments; it declares the keys an entry may have on "#: key"
 # lines of its own. Every call reads the whole table and refuses, naming the file and the
 # line, a key that the table does not declare, a key given twice in one entry, a heading

@@ -32,8 +32,8 @@ struct SystemUnderTest {
 const std::optional<SystemUnderTest>& systemUnderTest();
 
 // How long the program may take for what takes it `onThisMachine` here: that, times its
-// system's time-factor. This is every deadline of a wait for the program; the wait stretches
-// it again by the run's factor (xdriver::stretched), as it does every deadline.
+// system's time-factor. LiveProgram's waits take their deadlines from it (LiveProgram::timeout),
+// and each wait stretches its deadline again by the run's factor (xdriver::stretched).
 xdriver::milliseconds programTime(xdriver::milliseconds onThisMachine);
 // How many times this machine's CPU time the program takes for the same work: its system's
 // cpu-factor, 1 on this machine as it is.

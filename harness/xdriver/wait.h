@@ -1,7 +1,6 @@
-// How the harness waits, the one way it does: it looks again and again for what it waits for
-// until a deadline given for a quiet machine and stretched by the run's factor, and it ends at
-// once, throwing, when a process it watches has ended, as nothing that process was to do can
-// happen then.
+// How the C++ harness waits: it looks again and again for what it waits for until a deadline
+// given for a quiet machine and stretched by the run's factor, and ends at once, throwing, when
+// a process it watches has ended, as nothing that process was to do can happen then.
 #pragma once
 
 #include <chrono>

@@ -218,10 +218,14 @@ std::optional<Window> XClient::searchTree(const std::function<bool(Window)>& wan
 
 Geometry XClient::geometry(Window window) {
     XWindowAttributes attributes{};
-    XGetWindowAttributes(display_, window, &attributes);
+    if (XGetWindowAttributes(display_, window, &attributes) == 0) {
+        return {};
+    }
     Geometry result{0, 0, attributes.width, attributes.height};
     Window child = 0;
-    XTranslateCoordinates(display_, window, root(), 0, 0, &result.x, &result.y, &child);
+    if (XTranslateCoordinates(display_, window, root(), 0, 0, &result.x, &result.y, &child) == 0) {
+        return {};
+    }
     return result;
 }
 

@@ -83,6 +83,7 @@ class XClient {
     // The window `window` is a child of: the root, or a window manager's frame; none if it is
     // gone.
     Window parent(Window window);
+    // Its corner on the screen and its size; all zero if it is gone.
     Geometry geometry(Window window);
     // The 32-bit items of the property `name` of `window`, when it is set with type `type`
     // (XA_CARDINAL, XA_WINDOW, ...); none otherwise.

@@ -43,7 +43,7 @@ TEST(Memcheck, ShortSessionHasNoMemoryErrors) {
     EXPECT_EQ(app.waitForModelPicture(), "");
 
     app.close(live_program::CloseWay::DeleteMessage);
-    const auto status = app.program.waitForExit(options.timeout);
+    const auto status = app.program.waitForExit(app.timeout());
     ASSERT_TRUE(status) << "still running after the window was closed";
     const std::string report = xdriver::readFile(log);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << report;

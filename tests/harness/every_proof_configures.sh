@@ -6,13 +6,15 @@ set -euo pipefail
 source=$1
 # shellcheck source=tests/verdicts.sh
 . "$source/tests/verdicts.sh"
+# shellcheck source=tools/table.sh
+. "$source/tools/table.sh"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 sed 's/^proves = .*/proves = deb run plain test unit lists rebuild/' "$source/harness/systems.ini" >"$scratch/systems.ini"
 cmake -S "$source" -B "$scratch/build" -DRECT_SYSTEM_TABLE="$scratch/systems.ini" \
     >"$scratch/configure.log" 2>&1 || { cat "$scratch/configure.log"; fail "configure"; }
 listed=$(ctest --test-dir "$scratch/build" -N | sed -n 's/^ *Test *#[0-9]*: //p')
-for system in $(grep -o '^\[[^]]*\]' "$scratch/systems.ini" | tr -d '[]'); do
+for system in $(table_names "$scratch/systems.ini"); do
     for test in deb.Autopkgtest.depends run.Source run.PlainCMakeBuildsTheProgram \
         test.Installs test.UnitAndProperty unit.UnitAndProperty lists.PackageListsResolve \
         rebuild.AptBuildDepThenDpkgBuildpackageBuildsThePackage; do

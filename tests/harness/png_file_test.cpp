@@ -1,5 +1,5 @@
-// A failed check's pictures are PNG files any reader takes: what is written reads back as the
-// same pixels, at sizes whose rows are not a multiple of any alignment.
+// A failed check's pictures: what writePng writes, readPng reads back as the same pixels, at
+// sizes whose rows are not a multiple of any alignment.
 #include <gtest/gtest.h>
 
 #include <cstdio>
