@@ -4,8 +4,8 @@
 // its own. What W3C WebDriver has no way to do is in engines.ini's entry: the page driver
 // stands in for what it can (touches made in the page, the console caught by a script the
 // page is given first) and the tests skip the rest, saying why.
-import { spawn } from 'node:child_process';
-import { existsSync, writeFileSync } from 'node:fs';
+import { execFileSync, spawn } from 'node:child_process';
+import { writeFileSync } from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -13,11 +13,11 @@ import { PNG } from 'pngjs';
 import { Timeout } from './timing.mjs';
 import { stopProcess } from './x_server.mjs';
 
-// The MiniBrowser of Debian's libwebkit2gtk-4.1-0, which the driver starts for each session.
-const MiniBrowsers = ['/usr/lib/x86_64-linux-gnu', '/usr/lib/aarch64-linux-gnu',
-  '/usr/lib/arm-linux-gnueabihf', '/usr/lib/riscv64-linux-gnu']
-  .map((folder) => path.join(folder, 'webkit2gtk-4.1', 'MiniBrowser'));
-export const miniBrowser = MiniBrowsers.find((file) => existsSync(file)) ?? MiniBrowsers[0];
+// The MiniBrowser of Debian's libwebkit2gtk-4.1-0, which the driver starts for each session,
+// in the machine's multiarch folder as dpkg names it.
+const multiarch = execFileSync('dpkg-architecture', ['-qDEB_HOST_MULTIARCH'],
+  { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }).trim();
+export const miniBrowser = path.join('/usr/lib', multiarch, 'webkit2gtk-4.1', 'MiniBrowser');
 
 // WebDriver's codes for the keys that type no character.
 const Keys = {
