@@ -1,9 +1,9 @@
 # shellcheck shell=bash
 # Each path is read by name, from the version and architecture its reader sets:
 # shellcheck disable=SC2034,SC2154
-# Where ./package.sh puts each download, from the source folder: the one list of their paths.
-# Sourced by the scripts with `version` (and for a package's build `architecture`) set, and
-# read by cmake/artefacts.cmake, which gives the tests these paths.
+# Where ./package.sh puts each download, from the source folder. Sourced with `version` (and
+# for a package's build `architecture`) set: by the scripts through `artefact` (tools/common.sh),
+# and by cmake/artefacts.cmake, which gives the tests these paths.
 # The source package is made in its folder; each architecture's build of it (by
 # dpkg-buildpackage here, or by sbuild in a Debian root of its own) leaves the .deb, its
 # .buildinfo, its .changes and the build's log in a folder of that architecture's.
