@@ -22,12 +22,12 @@ import { PNG } from 'pngjs';
 import puppeteer from 'puppeteer-core';
 import { engine, lacking } from './engines.mjs';
 import { Canvas, SceneModel, differences } from './scene_model.mjs';
-import { TimeFactor, Timeout } from './timing.mjs';
+import { DefaultTimeout, poll } from './timing.mjs';
 import { Desktop, Phone } from './viewports.mjs';
 import { launchWebKit } from './webdriver.mjs';
 import { XServer } from './x_server.mjs';
 
-export { Desktop, Phone, TimeFactor, Timeout, engine, lacking };
+export { Desktop, Phone, engine, lacking };
 const Types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 
 // Serves the files of `folder` and nothing outside it, with `headers` on every response;
@@ -91,12 +91,9 @@ export function siteFor(folder) {
 
 // Until `condition` (given `args`) holds in `page`, by looking again and again from here: a
 // wait in the page itself cannot run where its scripts are off.
-export async function pollUntil(page, condition, timeout = Timeout, ...args) {
-  const deadline = Date.now() + timeout;
-  while (!(await page.evaluate(condition, ...args))) {
-    if (Date.now() > deadline) throw new Error(`waited ${timeout} ms for ${condition}`);
-    await sleep(20);
-  }
+export function pollUntil(page, condition, timeout = DefaultTimeout, ...args) {
+  return poll(async () => (await page.evaluate(condition, ...args)) || null,
+    { timeout, what: condition });
 }
 
 // Preferences that keep Firefox off the network: no updates, telemetry, safe-browsing lists,
@@ -251,7 +248,7 @@ export class LivePage {
   }
 
   // Until `condition` holds in the page (pollUntil).
-  waitFor(condition, timeout = Timeout, ...args) {
+  waitFor(condition, timeout = DefaultTimeout, ...args) {
     return pollUntil(this.page, condition, timeout, ...args);
   }
 
@@ -300,14 +297,14 @@ export class LivePage {
     return PNG.sync.read(Buffer.from(shot));
   }
 
-  async waitForModelPicture(timeout = Timeout) {
-    const deadline = Date.now() + timeout;
-    for (;;) {
+  // Until the canvas shows the model's picture: nothing, or past the deadline how they differ.
+  async waitForModelPicture(timeout = DefaultTimeout) {
+    let difference;
+    return poll(async () => {
       const shot = await this.capture();
-      const difference = differences(shot.width, shot.height, shot.data, this.model);
-      if (!difference || Date.now() > deadline) return difference;
-      await sleep(20);
-    }
+      difference = differences(shot.width, shot.height, shot.data, this.model);
+      return difference ? null : '';
+    }, { timeout, late: () => difference });
   }
 
   overCanvas() {

@@ -8,9 +8,8 @@ import { execFileSync, spawn } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
-import { setTimeout as sleep } from 'node:timers/promises';
 import { PNG } from 'pngjs';
-import { Timeout } from './timing.mjs';
+import { poll } from './timing.mjs';
 import { stopProcess } from './x_server.mjs';
 
 // The MiniBrowser of Debian's libwebkit2gtk-4.1-0, which the driver starts for each session,
@@ -75,18 +74,19 @@ async function startDriver({ program, display, ratio }) {
   driver.stderr.on('data', (chunk) => { said += chunk; });
   const base = `http://127.0.0.1:${port}`;
   const stop = () => stopProcess(driver);
-  const deadline = Date.now() + Timeout;
-  for (;;) {
+  return poll(async () => {
     if (driver.exitCode !== null) throw new Error(`WebKitWebDriver ended: ${said}`);
     try {
       if ((await fetch(`${base}/status`)).ok) return { base, stop };
     } catch { /* not listening yet */ }
-    if (Date.now() > deadline) {
+    return null;
+  }, {
+    interval: 50,
+    late: async () => {
       await stop();
-      throw new Error(`WebKitWebDriver did not answer within ${Timeout} ms: ${said}`);
-    }
-    await sleep(50);
-  }
+      throw new Error(`WebKitWebDriver did not answer: ${said}`);
+    },
+  });
 }
 
 class WebDriverPage {

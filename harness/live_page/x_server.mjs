@@ -2,7 +2,7 @@
 // free display that the server picks itself (-displayfd), owned by this object, and stopped
 // by its pid.
 import { spawn } from 'node:child_process';
-import { Timeout } from './timing.mjs';
+import { DefaultTimeout, stretched } from './timing.mjs';
 import { XScreen } from './viewports.mjs';
 
 export class XServer {
@@ -14,7 +14,7 @@ export class XServer {
     server.process.stderr.on('data', (chunk) => { said += chunk; });
     server.display = await new Promise((resolve, reject) => {
       let number = '';
-      const timer = setTimeout(() => reject(new Error(`Xvfb gave no display within ${Timeout} ms: ${said}`)), Timeout);
+      const timer = setTimeout(() => reject(new Error(`Xvfb gave no display within ${stretched(DefaultTimeout)} ms: ${said}`)), stretched(DefaultTimeout));
       server.process.stdio[3].on('data', (chunk) => {
         number += chunk;
         if (number.includes('\n')) {
