@@ -10,8 +10,9 @@ cd "$(dirname "$0")/.."
 ensure_packages "${HarnessPackages[@]}" "${ScreenshotPackages[@]}"
 build_preset test screenshots
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+# shellcheck source=tools/scratch.sh
+. tools/scratch.sh
+new_scratch
 build/test/tools/screenshots/screenshots "$scratch"
 mkdir -p docs/screenshots
 for picture in "$scratch"/*.png; do

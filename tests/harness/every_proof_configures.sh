@@ -8,8 +8,9 @@ source=$1
 . "$source/tests/verdicts.sh"
 # shellcheck source=tools/table.sh
 . "$source/tools/table.sh"
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+# shellcheck source=tools/scratch.sh
+. "$source/tools/scratch.sh"
+new_scratch
 sed 's/^proves = .*/proves = deb run plain test unit lists rebuild/' "$source/harness/systems.ini" >"$scratch/systems.ini"
 cmake -S "$source" -B "$scratch/build" -DRECT_SYSTEM_TABLE="$scratch/systems.ini" \
     >"$scratch/configure.log" 2>&1 || { cat "$scratch/configure.log"; fail "configure"; }

@@ -5,8 +5,9 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 . "$here/tools/table.sh"
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+# shellcheck source=tools/scratch.sh
+. "$here/tools/scratch.sh"
+new_scratch
 
 # Each case: the line at fault, what the reader says of it, and the table.
 cases=(

@@ -8,8 +8,9 @@ set -euo pipefail
 source=$1 project_version=$2
 # shellcheck source=tests/verdicts.sh
 . "$source/tests/verdicts.sh"
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+# shellcheck source=tools/scratch.sh
+. "$source/tools/scratch.sh"
+new_scratch
 
 entry() {
     printf '%s\n' "interactive-rectangle ($1) unstable; urgency=medium" "" "  * $2" "" \

@@ -29,8 +29,9 @@ mapfile -t architectures < <(sed -n 's/^.* interactive-rectangle_[^_]*_\(.*\)\.d
 dsc=$dist/$(basename "$(artefact SourcePackage "$project_version")")
 [ -s "$dsc" ] || fail "$(artefact Dist) has no $(basename "$dsc")"
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+# shellcheck source=tools/scratch.sh
+. "$source/tools/scratch.sh"
+new_scratch
 copy=$scratch/the-same-source-in-another-folder
 mkdir "$copy"
 tar -C "$source" --exclude=./build --exclude=./.git --exclude=node_modules -c . | tar -C "$copy" -x

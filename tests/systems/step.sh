@@ -47,6 +47,8 @@ shift 2
 . "$here/tools/common.sh"
 # shellcheck source=tests/verdicts.sh
 . "$here/tests/verdicts.sh"
+# shellcheck source=tools/scratch.sh
+. "$here/tools/scratch.sh"
 
 why=$(bash "$roots" missing "$name")
 [ -z "$why" ] || skip "$why"
@@ -118,12 +120,13 @@ case $step in
         kind=
         [ "$test" != e2e ] || kind=e2e
         tarball=$(bash "$roots" testbed "$name" $kind)
-        scratch=$(mktemp -d)
+        new_scratch
         output=$here/build/autopkgtest/$name.$test
         rm -rf "$output"
         mkdir -p "$(dirname "$output")"
         xserver=
-        trap '[ -z "$xserver" ] || kill "$xserver" 2>/dev/null; wait; rm -rf "$scratch"' EXIT
+        stop_xserver() { [ -z "$xserver" ] || kill "$xserver" 2>/dev/null; wait; }
+        at_exit stop_xserver
         # The dependencies' test draws on an X server of this machine's.
         display=()
         if [ "$test" = depends ]; then
@@ -200,9 +203,9 @@ case $step in
         # apt takes minutes.
         architecture=$(bash "$roots" field "$name" architecture)
         listed=$(bash "$roots" test-packages "$name")
-        root=$(mktemp -d)
-        log=$(mktemp)
-        trap 'rm -rf "$root" "$log"' EXIT
+        new_scratch
+        root=$scratch/root log=$scratch/apt.log
+        mkdir "$root"
         tar -C "$root" --no-same-owner --no-same-permissions -xf "$(bash "$roots" testbed "$name")" \
             ./etc/apt ./var/lib/apt/lists ./var/lib/dpkg/status
         compgen -G "$root/var/lib/apt/lists/*_Packages" >/dev/null ||

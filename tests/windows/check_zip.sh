@@ -12,8 +12,9 @@ zip=$1 e2e=$2
 [ -z "${RECT_UNAVAILABLE:-}" ] || skip "$RECT_UNAVAILABLE"
 [ -f "$zip" ] || skip "no Windows download at $zip (./package.sh windows builds it)"
 command -v wine >/dev/null || skip "wine is not installed (./test.sh installs it)"
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+# shellcheck source=tools/scratch.sh
+. "$(dirname "$0")/../../tools/scratch.sh"
+new_scratch
 
 (cd "$scratch" && cmake -E tar xf "$zip")
 folder=$scratch/$(basename "$zip" .zip)
