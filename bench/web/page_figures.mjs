@@ -13,11 +13,13 @@ import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 // The page driver the page tests use too, with its packages: one lockfile pins them.
 import { lighthouse } from '../../harness/live_page/lighthouse.mjs';
+import { launchBrowser } from '../../harness/live_page/browsers.mjs';
 import { Engines } from '../../harness/live_page/engines.mjs';
-import {
-  Desktop, copyWithFirstScript, launchBrowser, pollUntil, serve,
-} from '../../harness/live_page/live_page.mjs';
+import { pollUntil } from '../../harness/live_page/live_page.mjs';
+import { copyWithFirstScript } from '../../harness/live_page/page_log.mjs';
 import { Canvas, StartSquare, squareAt } from '../../harness/live_page/scene_model.mjs';
+import { serve } from '../../harness/live_page/serve.mjs';
+import { Desktop } from '../../harness/live_page/viewports.mjs';
 
 const Loads = Number(process.env.RECT_WEB_LOADS ?? 10);
 const Keys = 10;

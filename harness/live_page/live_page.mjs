@@ -1,8 +1,5 @@
-// The program's page in a browser engine of engines.ini (RECT_WEB_ENGINE; Chromium by
-// default), with software WebGL, driven as a person drives it and checked against the tests'
-// model: Chromium and Firefox through puppeteer-core, WebKitGTK through its WebDriver
-// (webdriver.mjs). The page is served from the built site folder on 127.0.0.1, on a free port
-// of the test's own.
+// LivePage: the program's page in a tab of the engine's browser (browsers.mjs), driven as a
+// person drives it and checked against the tests' model.
 //
 // Where the page differs from a desktop window, the model follows the page: a press reaches
 // the program only on the canvas, a release anywhere, and motion anywhere on the page while a
@@ -10,188 +7,19 @@
 // canvas has the focus. There is no window position, and the title is the page's. On a phone
 // the canvas is scaled: points are given in the canvas's own pixels, touched at the page's
 // point nearest, and the model is told the canvas pixel the page reckons from that point.
-import assert from 'node:assert/strict';
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import http from 'node:http';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
-import { after, before } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { pathToFileURL } from 'node:url';
 import { PNG } from 'pngjs';
-import puppeteer from 'puppeteer-core';
 import { engine, lacking } from './engines.mjs';
+import { capturingScript } from './page_log.mjs';
 import { Canvas, SceneModel, differences } from './scene_model.mjs';
 import { DefaultTimeout, poll } from './timing.mjs';
-import { Desktop, Phone } from './viewports.mjs';
-import { launchWebKit } from './webdriver.mjs';
-import { XServer } from './x_server.mjs';
-
-export { Desktop, Phone, engine, lacking };
-const Types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-
-// Serves the files of `folder` and nothing outside it, with `headers` on every response;
-// resolves to the server, listening.
-export function serve(folder, headers = {}) {
-  const root = path.resolve(folder);
-  const server = http.createServer((request, response) => {
-    const wanted = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
-    const file = path.resolve(root, '.' + (wanted === '/' ? '/index.html' : wanted));
-    try {
-      if (!file.startsWith(root + path.sep)) throw new Error('outside the site');
-      const body = readFileSync(file);
-      response.writeHead(200, { ...headers, 'Content-Type': Types[path.extname(file)] ?? 'application/octet-stream' });
-      response.end(body);
-    } catch {
-      response.writeHead(404).end();
-    }
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-// What the page's own script cannot hide from the tests, recorded before it runs: the content
-// security policy's violations, and where the engine's automation reports no console
-// (WebKit's), its errors and warnings. In a page of puppeteer's, it is given before the page
-// (evaluateOnNewDocument); for WebKit, the site's copy has it as its first script (siteFor).
-function capturingScript() {
-  window.__rectViolations = [];
-  window.__rectLog = [];
-  document.addEventListener('securitypolicyviolation', (event) => {
-    window.__rectViolations.push(`${event.effectiveDirective} ${event.blockedURI}`);
-    window.__rectLog.push(['error', `Content Security Policy: ${event.effectiveDirective} ${event.blockedURI}`]);
-  });
-  for (const type of ['error', 'warn']) {
-    const original = console[type].bind(console);
-    console[type] = (...words) => {
-      window.__rectLog.push([type, words.map(String).join(' ')]);
-      original(...words);
-    };
-  }
-  window.addEventListener('error', (event) => window.__rectLog.push(['pageerror', String(event.message)]));
-  window.addEventListener('unhandledrejection', (event) => window.__rectLog.push(['pageerror', String(event.reason)]));
-}
-
-// A copy of `folder` whose page `file` runs `script` (a function) first, before its policy,
-// which would refuse an inline script: for what not every engine's automation can give a page
-// before its own.
-export function copyWithFirstScript(folder, file, script) {
-  const copy = mkdtempSync(path.join(tmpdir(), 'rect-site-'));
-  cpSync(folder, copy, { recursive: true });
-  const page = path.join(copy, file);
-  writeFileSync(page, readFileSync(page, 'utf8').replace('<head>', `<head>\n  <script>(${script})();</script>`));
-  return { folder: copy, remove: () => rmSync(copy, { recursive: true, force: true }) };
-}
-
-// The site as the engine is given it: the built folder itself, or for an engine whose
-// automation reports no console, a copy whose page runs capturingScript first.
-export function siteFor(folder) {
-  if (engine.automation !== 'webdriver') return { folder, remove: () => {} };
-  return copyWithFirstScript(folder, 'index.html', capturingScript);
-}
+import { Desktop } from './viewports.mjs';
 
 // Until `condition` (given `args`) holds in `page`, by looking again and again from here: a
 // wait in the page itself cannot run where its scripts are off.
 export function pollUntil(page, condition, timeout = DefaultTimeout, ...args) {
   return poll(async () => (await page.evaluate(condition, ...args)) || null,
     { timeout, what: condition });
-}
-
-// Preferences that keep Firefox off the network: no updates, telemetry, safe-browsing lists,
-// captive-portal or connectivity checks, remote settings, or pages of its own.
-const FirefoxOffline = {
-  'app.update.enabled': false, 'app.update.auto': false,
-  'browser.safebrowsing.malware.enabled': false, 'browser.safebrowsing.phishing.enabled': false,
-  'browser.safebrowsing.downloads.enabled': false, 'browser.safebrowsing.provider.mozilla.updateURL': '',
-  'network.captive-portal-service.enabled': false, 'network.connectivity-service.enabled': false,
-  'datareporting.policy.dataSubmissionEnabled': false, 'datareporting.healthreport.uploadEnabled': false,
-  'toolkit.telemetry.enabled': false, 'toolkit.telemetry.unified': false,
-  'services.settings.server': 'http://127.0.0.1:9/', 'extensions.update.enabled': false,
-  'extensions.getAddons.cache.enabled': false, 'browser.search.update': false,
-  'browser.region.network.url': '', 'browser.newtabpage.enabled': false,
-  'browser.startup.homepage': 'about:blank', 'network.dns.disablePrefetch': true,
-  'network.prefetch-next': false, 'media.gmp-manager.url': '',
-};
-
-// The engine's browser, from Debian's package, never one downloaded: with software WebGL, a
-// profile of its own that goes with it, at device pixel `ratio` (set as the engine sets it
-// at start: a flag, a preference, GDK_SCALE), with JavaScript and WebGL on unless asked off.
-// An engine that draws WebGL only on an X server gets an Xvfb of its own, stopped with it.
-export async function launchBrowser({ ratio = 1, javaScript = true, webgl = true } = {}) {
-  const xServer = engine.display ? await XServer.start() : null;
-  let browser;
-  try {
-    browser = await launchEngine({ ratio, javaScript, webgl, display: xServer?.display });
-  } catch (error) {
-    await xServer?.stop();
-    throw error;
-  }
-  const close = browser.close.bind(browser);
-  browser.close = async () => {
-    await close();
-    await xServer?.stop();
-  };
-  browser.ratio = ratio;
-  return browser;
-}
-
-async function launchEngine({ ratio, javaScript, webgl, display }) {
-  if (engine.automation === 'webdriver') {
-    const args = [...(javaScript ? [] : ['--enable-javascript=false']), ...(webgl ? [] : ['--enable-webgl=false'])];
-    return launchWebKit({ program: engine.program, display, ratio, args });
-  }
-  if (engine.automation === 'bidi') {
-    return puppeteer.launch({
-      browser: 'firefox',
-      executablePath: engine.program,
-      headless: true,
-      env: { ...process.env, DISPLAY: display },
-      extraPrefsFirefox: {
-        ...FirefoxOffline,
-        'layout.css.devPixelsPerPx': String(ratio),
-        'javascript.enabled': javaScript,
-        'webgl.disabled': !webgl,
-        'webgl.force-enabled': webgl,
-      },
-    });
-  }
-  const profile = mkdtempSync(path.join(tmpdir(), 'rect-chromium-'));
-  const browser = await puppeteer.launch({
-    executablePath: engine.program,
-    headless: true,
-    userDataDir: profile,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--disable-quic', '--no-first-run', `--force-device-scale-factor=${ratio}`,
-      ...(javaScript ? [] : ['--blink-settings=scriptEnabled=false']),
-      ...(webgl ? [] : ['--disable-webgl'])],
-  });
-  const close = browser.close.bind(browser);
-  browser.close = async () => {
-    await close();
-    rmSync(profile, { recursive: true, force: true });
-  };
-  return browser;
-}
-
-// The built site (RECT_WEB_SITE) served for the tests of one file, and a browser for them,
-// from before the first test to after the last.
-export function useSite() {
-  const site = {};
-  before(async () => {
-    assert.ok(process.env.RECT_WEB_SITE, 'RECT_WEB_SITE names no site folder');
-    site.copy = siteFor(process.env.RECT_WEB_SITE);
-    site.folder = site.copy.folder;
-    site.server = await serve(site.folder);
-    site.url = `http://127.0.0.1:${site.server.address().port}/`;
-    site.fileUrl = pathToFileURL(path.join(site.folder, 'index.html')).href;
-    site.browser = await launchBrowser();
-  });
-  after(async () => {
-    await site.browser?.close();
-    site.server?.close();
-    site.copy?.remove();
-  });
-  return site;
 }
 
 const GlutButtons = { left: 0, middle: 1, right: 2 };
@@ -365,6 +193,14 @@ export class LivePage {
     await this.page.mouse.up({ button });
     this.held.delete(button);
     this.model.button(GlutButtons[button], false, this.pointerX, this.pointerY);
+  }
+
+  // A left-button drag from canvas pixel (fromX, fromY) to (toX, toY), in `steps` moves.
+  async drag(fromX, fromY, toX, toY, steps = 1) {
+    await this.moveTo(fromX, fromY);
+    await this.press('left');
+    await this.glide(toX, toY, steps);
+    await this.release('left');
   }
 
   async click(button) {

@@ -137,7 +137,7 @@ class WebDriverPage {
   }
 
   // What the page logged since the last look, through the script the page driver gives it
-  // before its own (see capturingScript in live_page.mjs), to the listeners puppeteer would
+  // before its own (see capturingScript in page_log.mjs), to the listeners puppeteer would
   // call.
   async drainLogs() {
     const entries = await this.call('POST', '/execute/sync', {

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { desktopConfig as desktop, lighthouse } from '../../harness/live_page/lighthouse.mjs';
-import { useSite } from '../../harness/live_page/live_page.mjs';
+import { useSite } from '../../harness/live_page/use_site.mjs';
 
 const site = useSite();
 const Categories = ['accessibility', 'best-practices', 'seo'];

@@ -3,10 +3,13 @@
 // site folder (./package.sh web writes build/web/site).
 import assert from 'node:assert/strict';
 import { afterEach, beforeEach, test } from 'node:test';
-import { LivePage, lacking, useSite } from '../../harness/live_page/live_page.mjs';
+import { lacking } from '../../harness/live_page/engines.mjs';
+import { LivePage } from '../../harness/live_page/live_page.mjs';
+import { assertScenario } from '../../harness/live_page/scenario.mjs';
 import {
   Canvas, ColourKeys, StartSquare, canvasAt, squareAt,
 } from '../../harness/live_page/scene_model.mjs';
+import { useSite } from '../../harness/live_page/use_site.mjs';
 
 const site = useSite();
 let app;
@@ -27,9 +30,6 @@ const expectModelPicture = async () => assert.equal(await app.waitForModelPictur
 // A check of the tests' own model, not of the page: that the scenario went as the test means
 // it to (the press picked the shape, the drag ended where it was planned to). What the program
 // did is judged by the canvas's pixels alone.
-const assertScenario = (actual, expected, what) =>
-  assert.deepEqual(actual, expected, `the scenario went otherwise than the test means: ${what}`);
-
 // The square's centre, where a press picks it.
 const [centreX, centreY] = squareAt(0.5, 0.5);
 
@@ -51,10 +51,7 @@ test('the page: its title, the canvas at device pixels, and the help naming each
 
 test('opened from disk, the page works as served', async () => {
   const fromDisk = await LivePage.open(site.browser, site.fileUrl);
-  await fromDisk.moveTo(centreX, centreY);
-  await fromDisk.press('left');
-  await fromDisk.moveTo(centreX + 65, centreY + 45);
-  await fromDisk.release('left');
+  await fromDisk.drag(centreX, centreY, centreX + 65, centreY + 45);
   await fromDisk.typeKey('b');
   assert.equal(await fromDisk.waitForModelPicture(), '');
   assert.deepEqual((await fromDisk.messages())[0], []);
@@ -153,10 +150,7 @@ test('a drag in one step and in many keeps the grabbed point under the pointer',
 
 test('presses on the edge or outside, then motion, move nothing', async () => {
   for (const [x, y] of [squareAt(0, 0.5), squareAt(0.5, 1), squareAt(1, 1), squareAt(3, 3), canvasAt(0.03, 0.97)]) {
-    await app.moveTo(x, y);
-    await app.press('left');
-    await app.glide(x + 40, y - 30, 4);
-    await app.release('left');
+    await app.drag(x, y, x + 40, y - 30, 4);
     assertScenario(app.model.left, StartSquare.left, `press at (${x}, ${y}) picked nothing`);
     await expectModelPicture();
   }

@@ -4,10 +4,14 @@
 // press and touch still lands on the scene point under it.
 import assert from 'node:assert/strict';
 import { after, test } from 'node:test';
-import {
-  Desktop, LivePage, Phone, lacking, launchBrowser, serve, siteFor,
-} from '../../harness/live_page/live_page.mjs';
+import { launchBrowser } from '../../harness/live_page/browsers.mjs';
+import { lacking } from '../../harness/live_page/engines.mjs';
+import { LivePage } from '../../harness/live_page/live_page.mjs';
+import { siteFor } from '../../harness/live_page/page_log.mjs';
+import { assertScenario } from '../../harness/live_page/scenario.mjs';
 import { Canvas, Size, StartSquare } from '../../harness/live_page/scene_model.mjs';
+import { serve } from '../../harness/live_page/serve.mjs';
+import { Desktop, Phone } from '../../harness/live_page/viewports.mjs';
 
 const site = siteFor(process.env.RECT_WEB_SITE);
 const server = await serve(site.folder);
@@ -16,9 +20,6 @@ after(() => {
   server.close();
   site.remove();
 });
-
-const assertScenario = (actual, expected, what) =>
-  assert.deepEqual(actual, expected, `the scenario went otherwise than the test means: ${what}`);
 
 // The canvas's drawing buffer, its size on the page in CSS pixels and the device pixel ratio.
 const sizes = (live) => live.page.evaluate(() => {
@@ -54,15 +55,9 @@ function blendWidth(shot, model) {
 // A press on the square's edge picks nothing; one at its first pixel inside picks and drags it.
 async function dragExactly(app) {
   const { left, top } = StartSquare;
-  await app.moveTo(left, top + Size / 2);
-  await app.press('left');
-  await app.glide(left + Size, top + Size, 3);
-  await app.release('left');
+  await app.drag(left, top + Size / 2, left + Size, top + Size, 3);
   assertScenario(app.model.left, left, 'the press on the edge picked nothing');
-  await app.moveTo(left + 1, top + 1);
-  await app.press('left');
-  await app.glide(left + 80, top + 40, 4);
-  await app.release('left');
+  await app.drag(left + 1, top + 1, left + 80, top + 40, 4);
   assertScenario([app.model.left, app.model.top], [left + 79, top + 39], 'the first pixel inside picked the square');
   assert.equal(await app.waitForModelPicture(), '', 'the dragged square');
 }
@@ -125,10 +120,8 @@ test('zoomed to 1.5 and 2 while open, the buffer follows and a drag picks exactl
     const shot = await app.capture();
     const blended = blendWidth(shot, app.model);
     assert.ok(blended <= 1, `at ${zoom} the edges blend over ${blended} device pixels of ${shot.width}`);
-    await app.moveTo(app.model.left + 1, app.model.top + 1);
-    await app.press('left');
-    await app.glide(app.model.left + 30, app.model.top + 20, 3);
-    await app.release('left');
+    const { left, top } = app.model;
+    await app.drag(left + 1, top + 1, left + 30, top + 20, 3);
     assert.equal(await app.waitForModelPicture(), '', `dragged at ${zoom}`);
   }
   assert.deepEqual(await app.messages(), [[], []]);

@@ -2,10 +2,14 @@
 // it, through a reset of the graphics, and under its own content security policy.
 import assert from 'node:assert/strict';
 import { afterEach, test } from 'node:test';
-import {
-  LivePage, Phone, lacking, launchBrowser, serve, useSite,
-} from '../../harness/live_page/live_page.mjs';
+import { launchBrowser } from '../../harness/live_page/browsers.mjs';
+import { lacking } from '../../harness/live_page/engines.mjs';
+import { LivePage } from '../../harness/live_page/live_page.mjs';
+import { assertScenario } from '../../harness/live_page/scenario.mjs';
 import { Canvas, StartSquare, canvasAt, squareAt } from '../../harness/live_page/scene_model.mjs';
+import { serve } from '../../harness/live_page/serve.mjs';
+import { useSite } from '../../harness/live_page/use_site.mjs';
+import { Phone } from '../../harness/live_page/viewports.mjs';
 
 const site = useSite();
 const opened = [];
@@ -20,9 +24,6 @@ async function open(how, url = site.url, options = {}) {
 afterEach(async () => {
   for (const live of opened.splice(0)) await live.page.close();
 });
-
-const assertScenario = (actual, expected, what) =>
-  assert.deepEqual(actual, expected, `the scenario went otherwise than the test means: ${what}`);
 
 // The square's centre, where a press picks it.
 const [centreX, centreY] = squareAt(0.5, 0.5);
@@ -155,10 +156,7 @@ test('a browser that cannot run the program gets a message in its place, and no 
 
 test('when the browser resets the graphics the page says so, then shows the scene as it was', async () => {
   const app = await open(LivePage.open);
-  await app.moveTo(centreX, centreY);
-  await app.press('left');
-  await app.glide(centreX + 85, centreY + 65, 4);
-  await app.release('left');
+  await app.drag(centreX, centreY, centreX + 85, centreY + 65, 4);
   await app.typeKey('g');
   const inMoved = squareAt(0.3, 0.7, app.model.bounds());
   await app.moveTo(...inMoved);
@@ -187,10 +185,7 @@ test('when the browser resets the graphics the page says so, then shows the scen
   await app.waitFor(() => document.getElementById('canvas').checkVisibility());
   assert.equal(await notice(), null);
   assert.equal(await app.waitForModelPicture(), '', 'restored: the blue diamond where it was');
-  await app.moveTo(...inMoved);
-  await app.press('left');
-  await app.glide(...canvasAt(0.1, 0.13), 3);
-  await app.release('left');
+  await app.drag(...inMoved, ...canvasAt(0.1, 0.13), 3);
   await app.typeKey('r');
   assert.equal(await app.waitForModelPicture(), '', 'and input goes on as before');
   assert.deepEqual((await app.messages())[0], []);
@@ -222,10 +217,7 @@ test('the page ships a strict content security policy and breaks none of it', as
         assert.ok(!values.includes(loose), `${name} allows ${loose}`);
       }
     }
-    await app.moveTo(centreX, centreY);
-    await app.press('left');
-    await app.glide(centreX + 125, centreY + 25, 3);
-    await app.release('left');
+    await app.drag(centreX, centreY, centreX + 125, centreY + 25, 3);
     await app.typeKey('b');
     assert.equal(await app.waitForModelPicture(), '', url);
     assert.deepEqual([await app.violations(), (await app.messages())[0]], [[], []], url);
