@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "desktop.h"
+#include "environment.h"
 #include "evidence.h"
 #include "files.h"
 #include "proc_files.h"

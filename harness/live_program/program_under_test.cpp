@@ -6,6 +6,7 @@
 
 #include "harness_tables.h"
 #include "process.h"
+#include "signal_names.h"
 
 namespace live_program {
 

@@ -14,8 +14,10 @@
 #include <set>
 #include <stdexcept>
 
+#include "environment.h"
 #include "files.h"
 #include "proc_files.h"
+#include "signal_names.h"
 #include "system_error.h"
 
 namespace xdriver {
@@ -143,42 +145,6 @@ std::string describeWaitStatus(int status) {
 }
 
 }  // namespace
-
-std::string signalName(int signal) {
-    const char* abbreviation = sigabbrev_np(signal);
-    return abbreviation != nullptr ? std::string("SIG") + abbreviation
-                                   : "signal " + std::to_string(signal);
-}
-
-int signalNumber(const std::string& name) {
-    for (int signal = 1; signal < NSIG; ++signal) {
-        const char* abbreviation = sigabbrev_np(signal);
-        if (abbreviation != nullptr && name == std::string("SIG") + abbreviation) {
-            return signal;
-        }
-    }
-    return 0;
-}
-
-std::vector<std::string> environmentWith(const std::vector<std::string>& changes) {
-    const auto nameOf = [](const std::string& variable) {
-        return variable.substr(0, variable.find('='));
-    };
-    const auto changed = [&](const std::string& variable) {
-        return std::any_of(changes.begin(), changes.end(), [&](const std::string& change) {
-            return nameOf(change) == nameOf(variable);
-        });
-    };
-    std::vector<std::string> result;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        if (!changed(*entry)) {
-            result.emplace_back(*entry);
-        }
-    }
-    std::copy_if(changes.begin(), changes.end(), std::back_inserter(result),
-                 [](const std::string& change) { return change.back() != '='; });
-    return result;
-}
 
 ChildProcess::ChildProcess(std::vector<std::string> words, std::vector<std::string> environment,
                            const Streams& streams)

@@ -15,15 +15,6 @@
 
 namespace xdriver {
 
-// This process's environment with the variables in `changes` set ("NAME=value") or removed
-// ("NAME="), as NAME=value strings.
-std::vector<std::string> environmentWith(const std::vector<std::string>& changes);
-
-// A signal's name as kill(1) and the tables write it ("SIGSEGV"), and back: 0 for a name that
-// is no signal's.
-std::string signalName(int signal);
-int signalNumber(const std::string& name);
-
 // Where a child's standard streams go: standard input is always /dev/null.
 struct Streams {
     std::string out = "/dev/null";  // appended to, so that one file can take both streams

@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 
+#include "environment.h"
 #include "system_error.h"
 
 namespace xdriver {

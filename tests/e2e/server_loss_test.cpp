@@ -13,6 +13,7 @@
 #include "proc_files.h"
 #include "process.h"
 #include "program_fixture.h"
+#include "signal_names.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "environment.h"
 #include "files.h"
 #include "proc_files.h"
 #include "process.h"
