@@ -99,13 +99,13 @@ void LiveProgram::waitForStart(const LaunchOptions& options) {
     const DesktopTraits& traits = desktop->traits();
     expectedOrigin = {StartUpWindow.x, StartUpWindow.y};
     if (traits.framed) {
-        std::optional<Extents> frame = traits.knownFrame;
-        if (!frame) {
+        std::optional<Extents> extents = traits.knownFrame;
+        if (!extents) {
             xdriver::waitUntil(
-                [&] { return (frame = xdriver::frameExtents(client, window)).has_value(); },
+                [&] { return (extents = xdriver::frameExtents(client, window)).has_value(); },
                 timeout_);
         }
-        frame_ = frame.value_or(Extents{});
+        frame_ = extents.value_or(Extents{});
         expectedOrigin = {StartUpWindow.x + frame_.left, StartUpWindow.y + frame_.top};
     }
     xdriver::waitUntil(
@@ -116,7 +116,7 @@ void LiveProgram::waitForStart(const LaunchOptions& options) {
         timeout_);
 
     if (traits.focusesOnMap) {
-        if (!waitForFocus()) {
+        if (!windowManager.waitForFocus()) {
             throw std::runtime_error(traits.name + " did not focus the new window");
         }
     } else {
@@ -145,148 +145,11 @@ std::optional<xdriver::Image> LiveProgram::capture() const {
     return xdriver::capture(client.display(), window);
 }
 
-bool LiveProgram::waitForFocus() {
-    return xdriver::waitUntil([&] { return client.focusedWindow() == window; }, timeout_);
-}
-
-void LiveProgram::activate() {
-    const DesktopTraits& traits = desktop->traits();
-    // A click gives the focus only while the window manager that would give it runs.
-    const bool clickFocuses =
-        traits.can(Ability::FocusOnClick) && xdriver::windowManagerRunning(client);
-    const bool clicks = clickFocuses || traits.activatesOnClickInside;
-    // As a person clicks again when a click fell before a window manager that has just taken
-    // the screen was ready for it, and at last picks the window from the taskbar.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        // Where the platform's own activation decides (wine), the X focus does not tell
-        // whether the window is active: it is clicked at least once.
-        const bool mustClick = traits.activatesOnClickInside && attempt == 0;
-        if (client.focusedWindow() == window && !mustClick) {
-            break;
-        }
-        if (!clickFocuses) {
-            client.focus(window);
-        }
-        if (clickFocuses && attempt == 2) {
-            xdriver::requestActivate(client, window);
-        } else if (clicks) {
-            // In the corner, where no shape starts a drag, so the model is the same whether
-            // the program sees the click or not. Unpaced where a window manager focuses, since
-            // one that has just taken the screen may keep the release to itself; paced where
-            // the platform activates, whose redraws tell that it has taken the click.
-            const bool paced = paced_;
-            paced_ = paced && !clickFocuses;
-            moveTo(geometry.width - 1, geometry.height - 1);
-            click(Button1);
-            paced_ = paced;
-            // The window manager holds a click it acts on until it has acted, and hands it on.
-            if (clickFocuses) {
-                xdriver::waitForWindowManager(client, timeout_);
-            }
-        }
-        xdriver::waitUntil([&] { return client.focusedWindow() == window; }, timeout_ / 3);
-    }
-    if (client.focusedWindow() != window) {
-        throw std::runtime_error("the window did not take the focus on " + traits.name);
-    }
-}
-
-void LiveProgram::moveWindowBy(int dx, int dy) {
-    const xdriver::Geometry before = geometry;
-    const auto arrived = [&](milliseconds within) {
-        return xdriver::waitUntil(
-            [&] {
-                const xdriver::Geometry now = client.geometry(window);
-                return now.x == before.x + dx && now.y == before.y + dy;
-            },
-            within);
-    };
-    bool moved = false;
-    if (desktop->traits().titleBar) {
-        // As a person drags again when the window manager missed the first grab.
-        for (int attempt = 0; attempt < 3 && !moved; ++attempt) {
-            refreshGeometry();
-            const Point grip{geometry.width / 2, -frame_.top / 2};
-            moveTo(grip.x, grip.y);
-            press(Button1);
-            // A window manager begins the move once it has read the press (weston's, an X
-            // client of its own, some time after the server delivers it), which no event
-            // tells: the pointer goes on a pixel at a time until the window follows it. From
-            // then on the window keeps its offset to the pointer, so the rest of the way is
-            // measured from where the window is.
-            const xdriver::Geometry start = client.geometry(window);
-            for (int nudge = 0; nudge < 10; ++nudge) {
-                moveTo(pointerX_ + 1, pointerY_);
-                if (xdriver::waitUntil([&] { return client.geometry(window).x != start.x; },
-                                       milliseconds{100})) {
-                    break;
-                }
-            }
-            const xdriver::Geometry now = client.geometry(window);
-            glide(pointerX_ + before.x + dx - now.x, pointerY_ + before.y + dy - now.y, 8);
-            release(Button1);
-            moved = arrived(timeout_ / 3);
-        }
-    } else {
-        xdriver::requestMoveBy(client, window, dx, dy);
-        moved = arrived(timeout_);
-    }
-    refreshGeometry();
-    if (!moved) {
-        throw std::runtime_error("the window was not moved by " + std::to_string(dx) + "," +
-                                 std::to_string(dy) + ": it is at " + std::to_string(geometry.x) +
-                                 "," + std::to_string(geometry.y) + ", from " +
-                                 std::to_string(before.x) + "," + std::to_string(before.y));
-    }
-}
-
-void LiveProgram::waitForWindowToSettle() {
-    // A window manager that has just taken the screen has framed the window once it is no
-    // longer the root's child; one that has gone leaves it there.
-    const bool framed = desktop->traits().framed && xdriver::windowManagerRunning(client);
-    xdriver::Geometry last{-1, -1, -1, -1};
-    xdriver::waitUntil(
-        [&] {
-            const xdriver::Geometry now = client.geometry(window);
-            const bool still = client.isViewable(window) && now.x == last.x && now.y == last.y &&
-                               now.width == last.width && now.height == last.height &&
-                               (client.parent(window) != client.root()) == framed;
-            last = now;
-            return still;
-        },
-        timeout_, xdriver::Pace{milliseconds{100}});
-    refreshGeometry();
-}
-
 void LiveProgram::refreshGeometry() {
     const xdriver::Geometry before = geometry;
     geometry = client.geometry(window);
     pointerX_ += before.x - geometry.x;
     pointerY_ += before.y - geometry.y;
-}
-
-bool LiveProgram::resize(int width, int height) {
-    const bool granted = xdriver::resizeWindow(client, window, width, height, timeout_);
-    geometry = client.geometry(window);
-    return granted;
-}
-
-void LiveProgram::close(CloseWay way) {
-    program.unwatch();
-    switch (way) {
-        case CloseWay::DeleteMessage:
-            xdriver::sendDeleteWindow(client, window);
-            break;
-        case CloseWay::TaskbarRequest:
-            xdriver::requestClose(client, window);
-            break;
-        case CloseWay::CloseButton: {
-            const Point button = desktop->traits().closeButton;
-            moveTo(geometry.width + button.x, button.y);
-            click(Button1);
-            break;
-        }
-    }
 }
 
 std::vector<pid_t> LiveProgram::processesLeft() const {

@@ -17,6 +17,7 @@
 #include "process.h"
 #include "program_under_test.h"
 #include "scene_picture.h"
+#include "window_manager_actions.h"
 #include "window_probe.h"
 #include "x_client.h"
 
@@ -60,11 +61,13 @@ class LiveProgram {
     // outer corner is there.
     Point expectedOrigin;
     SceneModel model;
+    WindowManagerActions windowManager{*this};
 
     // Paced (the default), every event that reaches a handler waits for damage on the
     // window, the redraw it causes, so no two events share a frame. Unpaced, events go as fast
     // as XTEST takes them and the model still follows each one.
     void setPaced(bool paced) { paced_ = paced; }
+    bool paced() const { return paced_; }
 
     // A key pressed and released; with `shift`, Shift is held around it.
     void typeKey(KeySym keysym, bool shift = false);
@@ -97,6 +100,8 @@ class LiveProgram {
     // options' timeout as programTime gives it for the program's system.
     milliseconds timeout() const { return timeout_; }
 
+    // The window manager's frame around the window; all zero where there is none.
+    const Extents& frame() const { return frame_; }
     int pointerX() const { return pointerX_; }
     int pointerY() const { return pointerY_; }
     bool isHeld(unsigned int xButton) const { return (heldButtons_ & (1U << xButton)) != 0; }
@@ -112,25 +117,9 @@ class LiveProgram {
 
     // The X window OpenGL draws into: the program's window, or the platform's child in it.
     Window drawable();
-    // Asks for a new size as a person's resize does; false when it was not granted in time.
-    bool resize(int width, int height);
-    // Waits until the window has the keyboard focus; false when it did not come in time.
-    bool waitForFocus();
-    // Gives the window the keyboard focus as a person does: a click in it where that gives
-    // the focus, or the focus set where nothing else would. Throws if it does not come.
-    void activate();
-    // Moves the window by (dx, dy) on the screen as a person does: by its title bar where a
-    // window manager draws one, else by asking the server. Throws if it does not get there.
-    void moveWindowBy(int dx, int dy);
-    // Reads where the window is now, after something other than these calls moved it; the
-    // pointer stays where it is on the screen.
+    // Reads where the window is now, after something other than windowManager.moveBy moved
+    // it; the pointer stays where it is on the screen.
     void refreshGeometry();
-    // Waits until the window is viewable, in a frame where a window manager runs that frames
-    // windows, and stays where it is (a window manager that came or went may reframe it), then
-    // reads where that is.
-    void waitForWindowToSettle();
-    // Closes the window as a person does, in the way named. The program may end from now on.
-    void close(CloseWay way);
     // The processes the program started that are still there, itself included while it runs;
     // not the platform's own, which outlive every program by design.
     std::vector<pid_t> processesLeft() const;

@@ -69,7 +69,7 @@ TEST_F(DesktopTest, IconifiedAndRestoredWindowShowsThePictureAgain) {
     EXPECT_MODEL_PICTURE();
     EXPECT_GT(app->damageReports(), before) << "restored, yet not redrawn";
 
-    ASSERT_TRUE(app->waitForFocus());
+    ASSERT_TRUE(app->windowManager.waitForFocus());
     app->typeKey(XK_b);
     EXPECT_MODEL_PICTURE();
 }
@@ -94,7 +94,7 @@ TEST_F(DesktopTest, PressInTheSquareOfAnUnfocusedWindowFocusesItAndStartsTheDrag
     app->release(Button1);
     EXPECT_MODEL_PICTURE();
 
-    EXPECT_TRUE(app->waitForFocus()) << "the press did not focus the window";
+    EXPECT_TRUE(app->windowManager.waitForFocus()) << "the press did not focus the window";
     app->typeKey(XK_g);
     EXPECT_MODEL_PICTURE();
 }
@@ -109,10 +109,10 @@ TEST_F(DesktopTest, WindowManagerReplacedKilledAndRestartedLeavesPictureAndInput
     for (std::size_t i = 0; i < std::size(changes); ++i) {
         SCOPED_TRACE(testing::Message() << "window manager " << live_program::describe(changes[i]));
         app->desktop->changeWindowManager(changes[i]);
-        app->waitForWindowToSettle();
+        app->windowManager.waitToSettle();
         ASSERT_MODEL_PICTURE();
 
-        app->activate();
+        app->windowManager.activate();
         app->typeKey(colours[i]);
         const Corner centre = app->model.bounds().at(0.5, 0.5);
         app->moveTo(centre.x, centre.y);

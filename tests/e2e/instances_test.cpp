@@ -29,7 +29,7 @@ ServerLoad loadOf(xdriver::XClient& server) {
 }
 
 void closeAndExpectCleanEnd(live_program::LiveProgram& app) {
-    app.close(app.desktop->traits().closeWays.front());
+    app.windowManager.close(app.desktop->traits().closeWays.front());
     const auto status = app.program.waitForExit(app.timeout());
     ASSERT_TRUE(status) << "still running after the window was closed";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
@@ -87,16 +87,16 @@ TEST(Instances, TwoAtOnceEachAnswerTheirOwnInputAndOutliveEachOther) {
     options.otherWindows = {first.window};
     live_program::LiveProgram second(options);
     // The second opens right over the first; a person moves it aside to see both.
-    second.moveWindowBy(live_program::StartUpWindow.width + live_program::SideBySideGap, 0);
+    second.windowManager.moveBy(live_program::StartUpWindow.width + live_program::SideBySideGap, 0);
     EXPECT_EQ(first.waitForModelPicture(), "");
 
-    second.activate();
+    second.windowManager.activate();
     second.typeKey(XK_g);
     second.drag(Centre.x, Centre.y, Centre.x + 75, Centre.y + 55, 4);
     ASSERT_EQ(second.waitForModelPicture(), "");
     EXPECT_EQ(first.waitForModelPicture(), "") << "the first followed the second's input";
 
-    first.activate();
+    first.windowManager.activate();
     first.typeKey(XK_b);
     const Corner inFirst = StartSquare.at(0.2, 0.2);
     first.moveTo(inFirst.x, inFirst.y);
@@ -107,7 +107,7 @@ TEST(Instances, TwoAtOnceEachAnswerTheirOwnInputAndOutliveEachOther) {
     closeAndExpectCleanEnd(first);
     EXPECT_TRUE(second.program.running());
     EXPECT_EQ(second.waitForModelPicture(), "");
-    second.activate();
+    second.windowManager.activate();
     second.typeKey(XK_r);
     EXPECT_EQ(second.waitForModelPicture(), "");
     expectSilent(second.program);

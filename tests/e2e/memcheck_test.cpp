@@ -42,7 +42,7 @@ TEST(Memcheck, ShortSessionHasNoMemoryErrors) {
     app.typeKey(XK_b);
     EXPECT_EQ(app.waitForModelPicture(), "");
 
-    app.close(live_program::CloseWay::DeleteMessage);
+    app.windowManager.close(live_program::CloseWay::DeleteMessage);
     const auto status = app.program.waitForExit(app.timeout());
     ASSERT_TRUE(status) << "still running after the window was closed";
     const std::string report = xdriver::readFile(log);

@@ -37,7 +37,7 @@ TEST(Window, ClosingTheWindowEndsTheProcessWithStatusZero) {
     for (const live_program::CloseWay way : live_program::Desktop::chosen().closeWays) {
         SCOPED_TRACE(testing::Message() << "closed by " << live_program::describe(way));
         live_program::LiveProgram app;
-        app.close(way);
+        app.windowManager.close(way);
         const auto status = app.program.waitForExit(app.timeout());
         ASSERT_TRUE(status) << "still running after the window was closed";
         EXPECT_TRUE(WIFEXITED(*status));
@@ -70,7 +70,7 @@ using ResizeTest = ProgramTest;
 // in window pixels. Picking therefore follows the scene's coordinates, not what is on screen.
 TEST_F(ResizeTest, PictureStretchesWhilePickingStaysInWindowPixels) {
     const auto& window = live_program::StartUpWindow;
-    ASSERT_TRUE(app->resize(2 * window.width, 2 * window.height));
+    ASSERT_TRUE(app->windowManager.resize(2 * window.width, 2 * window.height));
     ASSERT_EQ(app->geometry.width, 2 * window.width);
     EXPECT_MODEL_PICTURE();  // the square drawn at twice its size and place
 
@@ -93,7 +93,7 @@ TEST_F(ResizeTest, PictureStretchesWhilePickingStaysInWindowPixels) {
     app->release(Button1);
     EXPECT_MODEL_PICTURE();
 
-    ASSERT_TRUE(app->resize(window.width / 2, window.height / 2));
+    ASSERT_TRUE(app->windowManager.resize(window.width / 2, window.height / 2));
     app->typeKey(XK_b);
     EXPECT_MODEL_PICTURE();
 }
