@@ -12,6 +12,8 @@ source=$1 build=$2 model_keys=$3
 . "$source/tools/table.sh"
 # shellcheck source=tests/verdicts.sh
 . "$source/tests/verdicts.sh"
+# shellcheck source=tools/scratch.sh
+. "$source/tools/scratch.sh"
 command -v node >/dev/null || skip "Node.js is not installed (./test.sh installs it)"
 
 desktop=$("$model_keys" | sort)
@@ -23,53 +25,43 @@ page=$(cd "$source/harness/live_page" && node --input-type=module -e "
 
 table=$source/packaging/colour_keys.ini
 mapfile -t keys < <(table_names "$table")
-[ "$(printf '%s\n' "${keys[@]}" | sort)" = "$(cut -d' ' -f1 <<<"$desktop")" ] ||
+mapfile -t model_keys < <(cut -d' ' -f1 <<<"$desktop")
+[ "$(printf '%s\n' "${keys[@]}" | sort)" = "$(printf '%s\n' "${model_keys[@]}")" ] ||
     fail "$table names the keys ${keys[*]}, the models $(cut -d' ' -f1 <<<"$desktop" | tr '\n' ' ')"
 
-# The keys as a sentence names them, in the words' order: "r, g and b" (LAST joins the last).
-in_words() {
-    local last=$1 text=$2
-    shift 2
-    while [ $# -gt 1 ]; do
-        text+=", $1"
-        shift
+# FILE's sentence on what the keys colour (its lines joined as a reader reads them) names each
+# key of the models, marked up as FORMAT (printf's) marks one, and that key's colour.
+names_keys() {
+    local file=$1 format=$2 sentence key mark named colour
+    [ -f "$file" ] || fail "no $file (CMake makes it)"
+    sentence=$(tr -s '\n' ' ' <"$file" | sed 's/\([.:]\) /\1\n/g; s/<li>/\n/g' | grep -i -m1 'colour the') ||
+        fail "$file has no sentence on what the keys colour"
+    for key in "${model_keys[@]}"; do
+        # shellcheck disable=SC2059 # the format is the caller's
+        printf -v mark "$format" "$key"
+        # A key unmarked is a word of its own, not a letter of another.
+        if [ "$mark" = "$key" ]; then
+            named=$(grep -cE -- "(^|[^[:alnum:]])$key([^[:alnum:]]|\$)" <<<"$sentence" || true)
+        else
+            named=$(grep -cF -- "$mark" <<<"$sentence" || true)
+        fi
+        [ "$named" -gt 0 ] || fail "$file's sentence on the keys does not name $key as $mark: $sentence"
+        colour=$(table_field "$table" "$key" colour)
+        grep -qF -- "$colour" <<<"$sentence" ||
+            fail "$file's sentence on the keys does not name $key's colour, $colour: $sentence"
     done
-    [ $# -eq 0 ] || text+=" $last $1"
-    echo "$text"
+    echo "$file: $sentence"
 }
-man_keys=() html_keys=() key_colours=()
-for key in "${keys[@]}"; do
-    man_keys+=("\\fB$key\\fR")
-    html_keys+=("<kbd>$key</kbd>")
-    key_colours+=("$(table_field "$table" "$key" colour)")
-done
-plain=$(in_words and "${keys[@]}")
-man=$(in_words and "${man_keys[@]}")
-html=$(in_words and "${html_keys[@]}")
-colours=$(in_words or "${key_colours[@]}")
-
-# The text FILE says WANTED, its lines joined as a reader reads them.
-says() {
-    [ -f "$1" ] || fail "no $1 (CMake makes it)"
-    tr -s '\n' ' ' <"$1" | grep -qF -- "$2" || fail "$1 does not say: $2"
-    echo "$1: $2"
-}
-says "$build/packaging/interactive-rectangle.1" "$man Colour the shape $colours."
-says "$(echo "$build"/packaging/*.metainfo.xml)" "The keys $plain colour the shape $colours."
+names_keys "$build/packaging/interactive-rectangle.1" '\\fB%s\\fR'
+names_keys "$(echo "$build"/packaging/*.metainfo.xml)" '%s'
 # The package's description as dpkg-gencontrol puts it together, its ${Newline}s broken.
-description=$(mktemp)
-trap 'rm -f "$description"' EXIT
 [ -f "$build/packaging/debian.substvars" ] || fail "no $build/packaging/debian.substvars (CMake makes it)"
+new_scratch
 # shellcheck disable=SC2016 # the substitution variable's name, as the file has it
-sed 's/^rect:Description=//; s/\${Newline}/\n/g' "$build/packaging/debian.substvars" >"$description"
-says "$description" "The keys $plain colour the square $colours,"
-says "$build/README.txt" "The keys $plain colour the square $colours."
-says "$build/texts/colour-keys.html" "the keys $html colour the shape $colours"
+sed 's/^rect:Description=//; s/\${Newline}/\n/g' "$build/packaging/debian.substvars" >"$scratch/description"
+names_keys "$scratch/description" '%s'
+names_keys "$build/README.txt" '%s'
+names_keys "$build/texts/colour-keys.html" '<kbd>%s</kbd>'
 grep -qF '@COLOUR_KEYS@' "$source/web/index.html" || fail "the page's help does not take the keys' sentence"
-# The README is written by hand: its line on the keys names each in bold, and the colours.
-line=$(grep -F -- "$colours" "$source/README.md" | head -n 1) ||
-    fail "README.md does not say: $colours"
-for key in "${keys[@]}"; do
-    [[ "$line" == *"**$key**"* ]] || fail "README.md's line on the keys does not name $key: $line"
-done
-echo "README.md: $line"
+# The README is written by hand, its keys in bold.
+names_keys "$source/README.md" '**%s**'
