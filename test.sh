@@ -16,11 +16,13 @@
 # is shown, its evidence kept in build/test/test-output, and every failure listed at the end.
 # It ends by printing the time it took, the failures, then ctest's summary.
 # docs/testing.md maps the tests and the faster ways to run some of them.
-# shellcheck disable=SC2317 # finish runs on the EXIT trap, each before_STEP by its name
+# shellcheck disable=SC2317 # each before_STEP runs by its name
 set -euo pipefail
 cd "$(dirname "$0")"
 # shellcheck source=tools/common.sh
 . tools/common.sh
+# shellcheck source=tools/failures.sh
+. tools/failures.sh
 case "${1:-}" in
     "") all= ;;
     all) all=yes ;;
@@ -31,39 +33,10 @@ case "${1:-}" in
 esac
 started=$(date +%s)
 
-# However the run ends (a failure, Ctrl-C, a kill), it leaves nothing behind: the background
-# job that makes the roots is stopped (it removes its own work), and every temporary file of
-# the run, the tests' among them, is in one folder that goes.
-run_folder=$(mktemp -d)
-roots_job=
-finish() {
-    trap - EXIT INT TERM HUP
-    if [ -n "$roots_job" ]; then
-        kill -TERM -- "-$roots_job" 2>/dev/null || true
-        wait "$roots_job" 2>/dev/null || true
-    fi
-    # What a test started and its cleanup never stopped (an interrupted run skips the fixture
-    # that ends the wine tests' persistent wineserver) carries the run folder in its
-    # environment. Until none is left: wine starts a service again as its others end.
-    # (The grep and cut that look carry it too, and are gone once they have answered.)
-    local found pid
-    local -a left
-    for _ in 1 2 3 4 5; do
-        found=$(grep -lszxF "TMPDIR=$run_folder" /proc/[0-9]*/environ | cut -d/ -f3 || true)
-        left=()
-        for pid in $found; do
-            [ "$pid" = $$ ] || [ ! -e "/proc/$pid" ] || left+=("$pid")
-        done
-        [ ${#left[@]} -gt 0 ] || break
-        kill -TERM "${left[@]}" 2>/dev/null || true
-        sleep 1
-        kill -KILL "${left[@]}" 2>/dev/null || true
-    done
-    rm -rf "$run_folder"
-}
-trap finish EXIT
-on_signals :
-export TMPDIR=$run_folder
+# However the run ends, it leaves nothing behind (tools/run_folder.sh).
+# shellcheck source=tools/run_folder.sh
+. tools/run_folder.sh
+start_run_folder
 
 # Every package of test_packages (tools/packages.sh) in one install; then the page driver's own
 # npm packages; and for the systems, what their roots need of the machine itself.
@@ -122,11 +95,6 @@ done
 # run.
 declare -A step_names=([test]="the test build" [asan]="the sanitizers' build and tests"
     [fuzz]="the fuzzer's build and run" [package]="./package.sh $downloads")
-# The tests ctest's output in LOG names as failed, one a line.
-failed_tests() {
-    sed -n '/^The following tests FAILED:/,/^[^[:space:]]/p' "$1" 2>/dev/null |
-        sed -n 's/^[[:space:]]*[0-9]* - \(.*\)$/\1/p'
-}
 failed=()
 built=yes
 for step in "${before[@]}"; do
