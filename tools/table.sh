@@ -10,6 +10,9 @@
 #   table_field FILE NAME KEY     the value of KEY in entry NAME; nothing where it has none
 #   table_entries FILE            the table in the file's order: each entry's NAME on a line of
 #                                 its own, then each of its fields as "NAME<tab>KEY<tab>VALUE"
+#   entries_names ENTRIES, entries_field ENTRIES NAME KEY
+#                                 the same as table_names and table_field, of a table that
+#                                 table_entries has read, for a reader that asks many times
 
 table_entries() {
     awk -v file="$1" '
@@ -45,11 +48,19 @@ table_entries() {
 table_names() {
     local entries
     entries=$(table_entries "$1") || return 1
-    awk -F '\t' 'NF == 1' <<<"$entries"
+    entries_names "$entries"
 }
 
 table_field() {
     local entries
     entries=$(table_entries "$1") || return 1
-    awk -F '\t' -v name="$2" -v key="$3" '$1 == name && $2 == key { print $3; exit }' <<<"$entries"
+    entries_field "$entries" "$2" "$3"
+}
+
+entries_names() {
+    awk -F '\t' 'NF == 1' <<<"$1"
+}
+
+entries_field() {
+    awk -F '\t' -v name="$2" -v key="$3" '$1 == name && $2 == key { print $3; exit }' <<<"$1"
 }

@@ -17,17 +17,11 @@
 #                           by autopkgtest: under emulation (see tests/systems/CMakeLists.txt)
 
 field() {
-    local name key value
-    while IFS=$'\t' read -r name key value; do
-        [ "$name" != "$1" ] || [ "$key" != "$2" ] || { echo "$value"; return 0; }
-    done <<<"$system_entries"
+    entries_field "$system_entries" "$1" "$2"
 }
 
 system_names() {
-    local name key value
-    while IFS=$'\t' read -r name key value; do
-        [ -n "$key" ] || echo "$name"
-    done <<<"$system_entries"
+    entries_names "$system_entries"
 }
 
 builders() {
