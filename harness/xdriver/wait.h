@@ -20,7 +20,7 @@ inline constexpr milliseconds DefaultTimeout{5000};
 // emulation) costs the X server and the test little.
 inline constexpr milliseconds DefaultPollInterval{20};
 
-// RECT_TIME_FACTOR, 1 when unset: how many times a quiet machine's deadlines every wait may
+// RECT_TIME_FACTOR, 1 when unset: how many times a quiet machine's deadlines each wait here may
 // take, on a slow or loaded machine (./test.sh's lanes side by side).
 double runTimeFactor();
 // `timeout` as a wait spends it: stretched by the run's factor.

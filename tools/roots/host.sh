@@ -30,7 +30,7 @@ subordinate_map() {
     done <"$1"
 }
 
-# From harness/architectures.ini, the one place that says them.
+# Each architecture's qemu-user program and CPU, from harness/architectures.ini.
 qemu_name() {
     table_field "$tools_folder/../harness/architectures.ini" "$1" qemu
 }
