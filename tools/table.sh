@@ -1,11 +1,12 @@
 # shellcheck shell=bash
 # Sourced: the reader of the project's tables (harness/*.ini, harness/live_page/engines.ini,
 # harness/live_program/desktops.ini, packaging/colour_keys.ini), through which CMake, the C++
-# harness (cmake/tables.cmake) and the page driver (harness/live_page/engines.mjs) read them. A table is "[name]" headings, each followed by
-# "key = value" lines, with "#" comments; it declares the keys an entry may have on "#: key"
-# lines of its own. Every call reads the whole table and refuses, naming the file and the
-# line, a key that the table does not declare, a key given twice in one entry, a heading
-# given twice, and any other line that is none of these.
+# harness (cmake/tables.cmake) and the page driver (harness/live_page/engines.mjs) read them.
+# A table is "[name]" headings, each followed by "key = value" lines, with "#" comments; it
+# declares the keys an entry may have on "#: key" lines of its own. Every call reads the whole
+# table and refuses, naming the file and the line, a key that the table does not declare, a
+# key given twice in one entry, a heading given twice, and any other line that is none of
+# these.
 #   table_names FILE              the entries' names, in the table's order
 #   table_field FILE NAME KEY     the value of KEY in entry NAME; nothing where it has none
 #   table_entries FILE            the table in the file's order: each entry's NAME on a line of
