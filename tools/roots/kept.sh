@@ -147,8 +147,8 @@ sbuild_tarball() {
 
 # A testbed's packages are its test's to install (autopkgtest installs each test's Depends), so
 # the package's dependencies' test has the plain one; the end-to-end test's are there before,
-# with all that @builddeps@ names (build-essential and debhelper among them), which under
-# emulation would take minutes of every run to install. Both have what autopkgtest installs in
+# with all that @builddeps@ names (build-essential and debhelper among them), which the test
+# would otherwise install at every run. Both have what autopkgtest installs in
 # every testbed: apt-utils, and dpkg-dev, with which it unpacks the source there (none of
 # these brings a library the program uses).
 testbed_tarball() {
@@ -182,8 +182,11 @@ make_all() {
             testbed_tarball "$name" >/dev/null
             e2e_from_here "$name" || testbed_tarball "$name" e2e >/dev/null
         fi
-        if uses_copies "$name" && ! e2e_from_here "$name"; then kept_root "$name" base >/dev/null; fi
-        if has_proof "$name" run || has_proof "$name" rebuild; then kept_root "$name" base >/dev/null; fi
+        # The base root of the copies that start from it (kept_root_of).
+        if { uses_copies "$name" && ! e2e_from_here "$name"; } || has_proof "$name" run ||
+            has_proof "$name" rebuild; then
+            kept_root "$name" base >/dev/null
+        fi
     done
     wait "$testers"
 }
