@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 #include "desktop.h"
@@ -98,11 +99,14 @@ class OpenboxDesktop : public Desktop {
     void changeWindowManager(WindowManagerChange change) override {
         switch (change) {
             case WindowManagerChange::Replaced: {
-                // The new one takes the screen over and the old one leaves by itself.
+                // The new one takes the screen over and the old one leaves by itself. Until
+                // it has left, the old one still answers requests: only the new one's answer
+                // tells that it has framed and placed the windows.
                 auto old = std::move(openbox_);
                 old->process().unwatch();
-                startOpenbox({"--replace"});
-                xdriver::waitUntil([&] { return !old->running(); }, StartTimeout);
+                startOpenbox({"--replace"}, [&] {
+                    xdriver::waitUntil([&] { return !old->running(); }, StartTimeout);
+                });
                 break;
             }
             case WindowManagerChange::Killed: {
@@ -120,7 +124,9 @@ class OpenboxDesktop : public Desktop {
     }
 
   private:
-    void startOpenbox(const std::vector<std::string>& options) {
+    void startOpenbox(
+        const std::vector<std::string>& options,
+        const std::function<void()>& beforeItAnswers = [] {}) {
         std::vector<std::string> words{"openbox", "--config-file", configFile("openbox.xml")};
         words.insert(words.end(), options.begin(), options.end());
         openbox_ = std::make_unique<HelperProcess>(
@@ -130,6 +136,7 @@ class OpenboxDesktop : public Desktop {
                                       "XDG_CACHE_HOME=" + home_.path()}),
             log_.path());
         openbox_->watch("the desktop's window manager");
+        beforeItAnswers();
         // An EWMH window manager names its check window on the root once it manages the screen.
         XClient client(server_.displayName());
         if (!xdriver::waitUntil([&] { return xdriver::windowManagerRunning(client); },
