@@ -180,7 +180,7 @@ case $step in
         esac
         ;;
     plain)
-        # As the README builds it by hand: the tests' packages are not there, so the program alone.
+        # As docs/packaging.md builds it by hand: the tests' packages are not there, so the program alone.
         in_source 'cmake -B build && cmake --build build'
         [ -x "$root/src/build/src/interactive-rectangle" ] || fail "no program at build/src/interactive-rectangle"
         [ ! -e "$root/src/build/tests" ] || fail "the tests were configured without their packages"
