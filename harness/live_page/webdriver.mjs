@@ -42,13 +42,18 @@ export async function launchWebKit({ program, display, ratio, args }) {
     ratio,
     pages: new Set(),
     async newPage() {
-      const driver = await startDriver({ program, display, ratio });
+      let driver;
       let page;
-      try {
-        page = await WebDriverPage.open(driver.base, args);
-      } catch (error) {
-        await driver.stop();
-        throw error;
+      // Under load the driver has closed the connection that opens a session, with no answer;
+      // nothing of the test has run then, so a new driver is started, once.
+      for (let attempt = 0; !page; ++attempt) {
+        driver = await startDriver({ program, display, ratio });
+        try {
+          page = await WebDriverPage.open(driver, args);
+        } catch (error) {
+          await driver.stop();
+          if (!(error instanceof NoAnswer) || attempt > 0) throw error;
+        }
       }
       browser.pages.add(page);
       page.closed = async () => {
@@ -74,10 +79,11 @@ async function startDriver({ program, display, ratio }) {
   driver.stderr.on('data', (chunk) => { said += chunk; });
   const base = `http://127.0.0.1:${port}`;
   const stop = () => stopProcess(driver);
+  const state = () => `${driver.exitCode === null && driver.signalCode === null ? 'runs' : `ended (${driver.signalCode ?? driver.exitCode})`}, and said: ${said}`;
   return poll(async () => {
     if (driver.exitCode !== null) throw new Error(`WebKitWebDriver ended: ${said}`);
     try {
-      if ((await fetch(`${base}/status`)).ok) return { base, stop };
+      if ((await fetch(`${base}/status`)).ok) return { base, stop, state };
     } catch { /* not listening yet */ }
     return null;
   }, {
@@ -89,12 +95,16 @@ async function startDriver({ program, display, ratio }) {
   });
 }
 
+// A request the driver gave no answer to: the connection failed or was closed.
+class NoAnswer extends Error {}
+
 class WebDriverPage {
   listeners = { console: [], pageerror: [] };
 
-  static async open(base, args) {
+  static async open(driver, args) {
     const page = new WebDriverPage();
-    page.base = base;
+    page.base = driver.base;
+    page.driverState = driver.state;
     const { sessionId } = await page.call('POST', '/session', {
       capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: miniBrowser, args: ['--automation', ...args] } } },
     });
@@ -114,11 +124,17 @@ class WebDriverPage {
   }
 
   async call(method, route, body) {
-    const response = await fetch(`${this.base}${this.session ?? ''}${route}`, {
-      method,
-      headers: { 'Content-Type': 'application/json' },
-      body: body === undefined ? undefined : JSON.stringify(body),
-    });
+    let response;
+    try {
+      response = await fetch(`${this.base}${this.session ?? ''}${route}`, {
+        method,
+        headers: { 'Content-Type': 'application/json' },
+        body: body === undefined ? undefined : JSON.stringify(body),
+      });
+    } catch (error) {
+      // Node's fetch says only "fetch failed"; the socket's own error is its cause.
+      throw new NoAnswer(`WebDriver ${method} ${route}: ${error.message} (${error.cause?.code ?? ''} ${error.cause?.message ?? ''}); the driver ${this.driverState()}`);
+    }
     const { value } = await response.json();
     if (!response.ok) throw new Error(`WebDriver ${method} ${route}: ${value?.error}: ${value?.message}`);
     return value;
@@ -192,7 +208,19 @@ class WebDriverPage {
 
   // The viewport's picture, in device pixels, clipped to `clip` (CSS pixels of the viewport).
   async screenshot({ clip, path: file } = {}) {
-    let shot = Buffer.from(await this.call('GET', '/screenshot'), 'base64');
+    // WebKit answers "unknown error" where its web process made no snapshot, as it now and
+    // then does under load; the picture is asked for again for a while.
+    let refused;
+    const encoded = await poll(async () => {
+      try {
+        return await this.call('GET', '/screenshot');
+      } catch (error) {
+        if (!/^WebDriver GET \/screenshot: unknown error:/.test(error.message)) throw error;
+        refused = error;
+        return null;
+      }
+    }, { timeout: 1000, interval: 50, late: () => { throw refused; } });
+    let shot = Buffer.from(encoded, 'base64');
     if (clip) {
       const [scrollX, scrollY, ratio] = await this.evaluate(() => [window.scrollX, window.scrollY, window.devicePixelRatio]);
       const whole = PNG.sync.read(shot);
