@@ -2,7 +2,7 @@
 // free display that the server picks itself (-displayfd), owned by this object, and stopped
 // by its pid.
 import { spawn } from 'node:child_process';
-import { DefaultTimeout, stretched } from './timing.mjs';
+import { poll } from './timing.mjs';
 import { XScreen } from './viewports.mjs';
 
 export class XServer {
@@ -12,20 +12,18 @@ export class XServer {
       { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
     let said = '';
     server.process.stderr.on('data', (chunk) => { said += chunk; });
-    server.display = await new Promise((resolve, reject) => {
-      let number = '';
-      const timer = setTimeout(() => reject(new Error(`Xvfb gave no display within ${stretched(DefaultTimeout)} ms: ${said}`)), stretched(DefaultTimeout));
-      server.process.stdio[3].on('data', (chunk) => {
-        number += chunk;
-        if (number.includes('\n')) {
-          clearTimeout(timer);
-          resolve(`:${number.trim()}`);
-        }
-      });
-      server.process.on('exit', (code, signal) => {
-        clearTimeout(timer);
-        reject(new Error(`Xvfb ended (${signal ?? code}) before it gave a display: ${said}`));
-      });
+    let number = '';
+    server.process.stdio[3].on('data', (chunk) => { number += chunk; });
+    server.display = await poll(() => {
+      if (server.process.exitCode !== null || server.process.signalCode !== null) {
+        throw new Error(`Xvfb ended (${server.process.signalCode ?? server.process.exitCode}) before it gave a display: ${said}`);
+      }
+      return number.includes('\n') ? `:${number.trim()}` : null;
+    }, {
+      late: async () => {
+        await server.stop();
+        throw new Error(`Xvfb gave no display in time: ${said}`);
+      },
     });
     return server;
   }
