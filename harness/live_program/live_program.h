@@ -84,7 +84,6 @@ class LiveProgram {
     }
     // The pointer taken to (x, y) in `steps` equal moves.
     void glide(int x, int y, int steps);
-    // A drag with the left button from (fromX, fromY) to (toX, toY) in `steps` moves.
     void drag(int fromX, int fromY, int toX, int toY, int steps) {
         moveTo(fromX, fromY);
         press(Button1);

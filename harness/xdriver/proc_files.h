@@ -24,13 +24,11 @@ std::vector<pid_t> childrenNamed(pid_t parent, const std::string& name);
 // The processes whose environment holds `variable` ("NAME=value") as it stands.
 std::vector<pid_t> processesCarrying(const std::string& variable);
 
-// The processes whose command name is `name` and whose environment holds `variable`.
 std::vector<pid_t> processesNamedCarrying(const std::string& name, const std::string& variable);
 
 // Whether the process is there and has not ended: a zombie has.
 bool isLiving(pid_t pid);
 
-// This process's children that have ended and wait to be reaped.
 std::vector<pid_t> zombieChildren();
 
 // Its command line, the words separated by NULs; empty when it is gone.
