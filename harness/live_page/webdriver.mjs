@@ -44,8 +44,8 @@ export async function launchWebKit({ program, display, ratio, args }) {
     async newPage() {
       let driver;
       let page;
-      // Under load the driver has closed the connection that opens a session, with no answer;
-      // nothing of the test has run then, so a new driver is started, once.
+      // A session start has once gone unanswered under load ("fetch failed"); nothing of the
+      // test has run then, so a new driver is started, once.
       for (let attempt = 0; !page; ++attempt) {
         driver = await startDriver({ program, display, ratio });
         try {
@@ -208,8 +208,8 @@ class WebDriverPage {
 
   // The viewport's picture, in device pixels, clipped to `clip` (CSS pixels of the viewport).
   async screenshot({ clip, path: file } = {}) {
-    // WebKit answers "unknown error" where its web process made no snapshot, as it now and
-    // then does under load; the picture is asked for again for a while.
+    // WebKit answers "unknown error" where its web process made no snapshot (seen once under
+    // load); the picture is asked for again for a while.
     let refused;
     const encoded = await poll(async () => {
       try {
