@@ -27,9 +27,6 @@ afterEach(async () => {
 // The canvas shows what the model expects: the check of the program.
 const expectModelPicture = async () => assert.equal(await app.waitForModelPicture(), '');
 
-// A check of the tests' own model, not of the page: that the scenario went as the test means
-// it to (the press picked the shape, the drag ended where it was planned to). What the program
-// did is judged by the canvas's pixels alone.
 // The square's centre, where a press picks it.
 const [centreX, centreY] = squareAt(0.5, 0.5);
 
