@@ -80,8 +80,9 @@ NodePackages=(nodejs npm)
 # their table names.
 WebBuildPackages=(cmake make emscripten dpkg-dev zip)
 engine_packages() {
-    local table=$tools_folder/../harness/live_page/engines.ini engine
-    for engine in $(table_names "$table"); do table_field "$table" "$engine" package; done
+    local entries engine
+    entries=$(table_entries "$tools_folder/../harness/live_page/engines.ini") || return 1
+    for engine in $(entries_names "$entries"); do entries_field "$entries" "$engine" package; done
 }
 mapfile -t WebTestPackages < <(printf '%s\n' "${WebBuildPackages[@]}" && engine_packages)
 # The Debian package, as ./package.sh builds this machine's: dpkg-buildpackage, with debhelper

@@ -27,7 +27,7 @@ table=$source/packaging/colour_keys.ini
 mapfile -t keys < <(table_names "$table")
 mapfile -t model_keys < <(cut -d' ' -f1 <<<"$desktop")
 [ "$(printf '%s\n' "${keys[@]}" | sort)" = "$(printf '%s\n' "${model_keys[@]}")" ] ||
-    fail "$table names the keys ${keys[*]}, the models $(cut -d' ' -f1 <<<"$desktop" | tr '\n' ' ')"
+    fail "$table names the keys ${keys[*]}, the models ${model_keys[*]}"
 
 # FILE's sentence on what the keys colour (its lines joined as a reader reads them) names each
 # key of the models, marked up as FORMAT (printf's) marks one, and that key's colour.
