@@ -94,6 +94,8 @@ DesktopTraits traitsOf(const TableEntry& entry) {
                 const auto sides = numbers(4);
                 traits.knownFrame = Extents{sides[0], sides[1], sides[2], sides[3]};
             }
+        } else if (key == "moves-after-map") {
+            traits.movesAfterMap = value;
         } else if (key == "platform-processes") {
             traits.platformProcesses = value;
         } else if (key == "platform-server") {

@@ -49,6 +49,7 @@ struct DesktopTraits {
     milliseconds startTimeout = DefaultTimeout;    // start-timeout
     bool framed = false;                           // frame, whatever its value
     std::optional<Extents> knownFrame;             // frame, where it gives four numbers
+    std::string movesAfterMap;                     // moves-after-map: why
     bool focusesOnMap = false;                     // focuses-on-map
     bool titleBar = false;                         // title-bar
     bool activatesOnClickInside = false;           // activates-on-click-inside

@@ -4,6 +4,8 @@
 #include <X11/keysym.h>
 
 #include <cctype>
+#include <cmath>
+#include <iterator>
 #include <stdexcept>
 
 #include "live_program.h"
@@ -43,12 +45,64 @@ bool LiveProgram::pointerOverWindow() const {
            pointerY_ < geometry.height;
 }
 
-void LiveProgram::waitForDamageSince(int before, const std::string& what) {
+namespace {
+
+// What an event did to the model, as a failure names it.
+std::string modelEffect(const SceneModel& before, const SceneModel& after) {
+    std::vector<std::string> effects;
+    if (!before.diamond && after.diamond) {
+        effects.emplace_back("tilts the shape into the diamond");
+    }
+    if (!before.dragging && after.dragging) {
+        effects.emplace_back("picks the shape");
+    }
+    if (before.dragging && !after.dragging) {
+        effects.emplace_back("ends the drag");
+    }
+    if (before.left != after.left || before.top != after.top) {
+        effects.push_back("moves the shape to (" + std::to_string(after.left) + "," +
+                          std::to_string(after.top) + ")");
+    }
+    const auto& a = before.colour;
+    const auto& b = after.colour;
+    if (a.red != b.red || a.green != b.green || a.blue != b.blue) {
+        const auto byte = [](float c) { return std::to_string(std::lround(c * 255.0F)); };
+        effects.push_back("colours the shape (" + byte(b.red) + "," + byte(b.green) + "," +
+                          byte(b.blue) + ")");
+    }
+    if (effects.empty()) {
+        return "which changes nothing in the model";
+    }
+    std::string text = "which in the model";
+    for (std::size_t i = 0; i < effects.size(); ++i) {
+        text += (i == 0 ? " " : " and ") + effects[i];
+    }
+    return text;
+}
+
+// X's button as GLUT numbers it, for a reader of the program's handlers.
+std::string buttonName(unsigned int xButton) {
+    static const char* const names[] = {"", "left", "middle", "right", "wheel up", "wheel down"};
+    return "button " + std::to_string(xButton) +
+           (xButton < std::size(names) ? std::string(" (") + names[xButton] + ")" : "");
+}
+
+}  // namespace
+
+void LiveProgram::handled(int before, const std::string& what, const SceneModel& modelBefore) {
+    const std::string event = what + ", " + modelEffect(modelBefore, model);
+    sinceMatch_.push_back(event);
     if (!paced_) {
         return;
     }
     if (!client.waitForDamage(before, timeout_)) {
-        throw std::runtime_error("no redraw after " + what);
+        throw std::runtime_error("no redraw after " + event);
+    }
+    if (!differedAfter_) {
+        const auto image = capture();
+        if (image && !matchesModel(*image, model)) {
+            differedAfter_ = event;
+        }
     }
 }
 
@@ -63,6 +117,7 @@ void LiveProgram::typeKey(KeySym keysym, bool shift) {
 void LiveProgram::typeKeycode(unsigned int keycode, bool shift,
                               std::optional<unsigned char> typed) {
     const int before = damageReports();
+    const SceneModel modelBefore = model;
     if (shift) {
         xdriver::fakeKey(input, XK_Shift_L, true);
     }
@@ -73,7 +128,11 @@ void LiveProgram::typeKeycode(unsigned int keycode, bool shift,
     }
     if (typed) {
         model.key(*typed);
-        waitForDamageSince(before, "key code " + std::to_string(keycode));
+        const std::string character = std::isprint(*typed) != 0
+                                          ? std::string(1, static_cast<char>(*typed))
+                                          : "\\" + std::to_string(int{*typed});
+        handled(before, "key \"" + character + "\" (key code " + std::to_string(keycode) + ")",
+                modelBefore);
     }
 }
 
@@ -88,6 +147,7 @@ void LiveProgram::moveTo(int x, int y) {
                                  std::to_string(y));
     }
     const int before = damageReports();
+    const SceneModel modelBefore = model;
     const Point to = desktop->toInput({geometry.x + x, geometry.y + y});
     xdriver::fakeMotion(input, to.x, to.y);
     pointerX_ = x;
@@ -95,7 +155,8 @@ void LiveProgram::moveTo(int x, int y) {
     // Only motion with a button held reaches a handler of the program (the drag handler).
     if (heldButtons_ != 0 && (grabbed_ || pointerOverWindow())) {
         model.motion(x, y);
-        waitForDamageSince(before, "motion to " + std::to_string(x) + "," + std::to_string(y));
+        handled(before, "motion to (" + std::to_string(x) + "," + std::to_string(y) + ")",
+                modelBefore);
     }
 }
 
@@ -129,6 +190,7 @@ void LiveProgram::press(unsigned int xButton) {
     }
     const bool delivered = grabbed_ || pointerOverWindow();
     const int before = damageReports();
+    const SceneModel modelBefore = model;
     xdriver::fakeButton(input, xButton, true);
     heldButtons_ |= 1U << xButton;
     if (delivered) {
@@ -140,7 +202,10 @@ void LiveProgram::press(unsigned int xButton) {
         } else {
             grabbed_ = true;
         }
-        waitForDamageSince(before, "press of button " + std::to_string(xButton));
+        handled(before,
+                "the press of " + buttonName(xButton) + " at (" + std::to_string(pointerX_) + "," +
+                    std::to_string(pointerY_) + ")",
+                modelBefore);
     }
 }
 
@@ -154,6 +219,7 @@ void LiveProgram::release(unsigned int xButton) {
     }
     const bool delivered = !isWholeWheelNotch(xButton) && (grabbed_ || pointerOverWindow());
     const int before = damageReports();
+    const SceneModel modelBefore = model;
     xdriver::fakeButton(input, xButton, false);
     heldButtons_ &= ~(1U << xButton);
     if (heldButtons_ == 0) {
@@ -161,7 +227,10 @@ void LiveProgram::release(unsigned int xButton) {
     }
     if (delivered) {
         model.button(static_cast<int>(xButton) - 1, false, pointerX_, pointerY_);
-        waitForDamageSince(before, "release of button " + std::to_string(xButton));
+        handled(before,
+                "the release of " + buttonName(xButton) + " at (" + std::to_string(pointerX_) +
+                    "," + std::to_string(pointerY_) + ")",
+                modelBefore);
     }
     // Where the display stack lets go of the pointer only when it next draws, a release that
     // nothing is drawn for would leave it held, and the next press waiting for it. A pixel's

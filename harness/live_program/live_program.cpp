@@ -93,27 +93,58 @@ void LiveProgram::waitForStart(const LaunchOptions& options) {
     }
     window = *found;
     client.watchWindow(window);
-
-    // A window manager may place the frame a moment after the window maps (weston does):
-    // wait until the window is where it belongs, or the time is up.
     const DesktopTraits& traits = desktop->traits();
+    if (traits.drawsInChildWindow) {
+        for (const Window inside : client.children(window)) {
+            client.watchInner(inside);
+        }
+    }
+
+    // The window's size is the program's request, granted as the window maps.
+    geometry = client.geometry(window);
+    if (geometry.width != StartUpWindow.width || geometry.height != StartUpWindow.height) {
+        throw std::runtime_error(
+            "the window is " + std::to_string(geometry.width) + " by " +
+            std::to_string(geometry.height) + ", the model's " +
+            std::to_string(StartUpWindow.width) + " by " + std::to_string(StartUpWindow.height) +
+            " (the program's windowWidth and windowHeight, src/app/main.cpp; the model's "
+            "StartUpWindow, harness/scene_model/scene_model.h)");
+    }
+
+    // Where it goes is known once it maps, and where a window manager frames it, once the
+    // window manager has answered a request sent since; but for a window manager that moves
+    // the frame later, whose move is waited for.
     expectedOrigin = {StartUpWindow.x, StartUpWindow.y};
     if (traits.framed) {
         std::optional<Extents> extents = traits.knownFrame;
-        if (!extents) {
-            xdriver::waitUntil(
+        if (!extents &&
+            !xdriver::waitUntil(
                 [&] { return (extents = xdriver::frameExtents(client, window)).has_value(); },
-                timeout_);
+                timeout_)) {
+            throw std::runtime_error(traits.name + " did not publish the frame around the window");
         }
-        frame_ = extents.value_or(Extents{});
+        frame_ = *extents;
         expectedOrigin = {StartUpWindow.x + frame_.left, StartUpWindow.y + frame_.top};
     }
-    xdriver::waitUntil(
-        [&] {
-            geometry = client.geometry(window);
-            return geometry.x == expectedOrigin.x && geometry.y == expectedOrigin.y;
-        },
-        timeout_);
+    const auto placed = [&] {
+        geometry = client.geometry(window);
+        return geometry.x == expectedOrigin.x && geometry.y == expectedOrigin.y;
+    };
+    if (!traits.movesAfterMap.empty()) {
+        xdriver::waitUntil(placed, timeout_);
+    } else if (traits.framed && !traits.knownFrame &&
+               !xdriver::waitForWindowManager(client, timeout_)) {
+        throw std::runtime_error(traits.name + " answered no request once it framed the window");
+    }
+    if (!placed()) {
+        throw std::runtime_error(
+            "the window's corner is at (" + std::to_string(geometry.x - frame_.left) + "," +
+            std::to_string(geometry.y - frame_.top) + ") on the screen" +
+            (traits.framed ? " (its frame's)" : "") + ", the model's at (" +
+            std::to_string(StartUpWindow.x) + "," + std::to_string(StartUpWindow.y) +
+            ") (the program's glutInitWindowPosition, src/app/main.cpp; the model's "
+            "StartUpWindow, harness/scene_model/scene_model.h)");
+    }
 
     if (traits.focusesOnMap) {
         if (!windowManager.waitForFocus()) {
@@ -129,7 +160,7 @@ void LiveProgram::waitForStart(const LaunchOptions& options) {
     pointerY_ = -geometry.y;
     const std::string first = waitForModelPicture(startTimeout);
     if (!first.empty()) {
-        throw std::runtime_error("the first frame is wrong: " + first);
+        throw std::runtime_error("the first frame is wrong, " + first);
     }
 }
 
@@ -165,23 +196,79 @@ void LiveProgram::killServer() {
     }
 }
 
+namespace {
+
+// What is left of the time until `deadline`, as a wait spends it before the run's factor
+// stretches it.
+milliseconds leftUntil(xdriver::Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - xdriver::Clock::now());
+    return std::max(milliseconds{0},
+                    milliseconds{static_cast<milliseconds::rep>(static_cast<double>(left.count()) /
+                                                                xdriver::runTimeFactor())});
+}
+
+}  // namespace
+
+bool LiveProgram::lookWhenFinal(xdriver::Clock::time_point deadline,
+                                const std::function<bool()>& look) {
+    const int disturbed = client.disturbances();
+    // The frame answering the first exposure may be one the program began before it read the
+    // events sent so far. Once it has come, those events are read, and any frame begun later
+    // shows them: the one answering the second exposure does.
+    for (int exposure = 0; exposure < 2; ++exposure) {
+        if (!client.waitForFrame(client.expose(drawable()), leftUntil(deadline))) {
+            return false;
+        }
+    }
+    return look() || client.disturbances() == disturbed;
+}
+
 std::string LiveProgram::waitForModelPicture(std::optional<milliseconds> timeout) {
-    std::string difference;
+    const auto deadline = xdriver::Clock::now() + xdriver::stretched(timeout.value_or(timeout_));
     std::optional<xdriver::Image> image;
-    // Read again once the window is drawn again, or after a moment where a platform draws
-    // without the server reporting it (wine draws into a child window of its own).
-    xdriver::waitUntil(
-        [&] {
-            damageReports();
-            image = capture();
-            difference = image ? differences(*image, model) : "the window cannot be read";
-            return difference.empty();
-        },
-        timeout.value_or(timeout_), client.pace(milliseconds{50}));
-    if (!difference.empty() && image) {
+    int framesSeen = 0;
+    const auto look = [&] {
+        framesSeen = client.framesDrawn();
+        image = capture();
+        return image && matchesModel(*image, model);
+    };
+    bool final = look();
+    if (!final && image && !showsBackground(*image)) {
+        // Nothing of the program's is there: its first frame, or the redraw of what another
+        // window left, may still come.
+        final = client.waitForFrame(framesSeen, leftUntil(deadline)) && look();
+    }
+    if (!final && image) {
+        final = lookWhenFinal(deadline, look);
+    }
+    if (!final) {
+        // Read again once the window is drawn again, or after a moment where a platform draws
+        // without the server reporting it.
+        xdriver::waitUntil(
+            [&] {
+                damageReports();
+                return look();
+            },
+            leftUntil(deadline), client.pace(milliseconds{50}));
+    }
+    if (image && matchesModel(*image, model)) {
+        sinceMatch_.clear();
+        differedAfter_.reset();
+        return {};
+    }
+    std::string difference = image ? shapeDifference(*image, model) : "the window cannot be read";
+    const std::string when = differedAfter_ ? "after " + *differedAfter_
+                             : sinceMatch_.empty()
+                                 ? std::string("with no input yet")
+                                 : "since " + sinceMatch_.front() + " (the first of " +
+                                       std::to_string(sinceMatch_.size()) +
+                                       " events since it last matched)";
+    if (image) {
         difference += keepPictures(*image);
     }
-    return difference;
+    return when + ": " + difference +
+           (final ? ""
+                  : "\n  (the picture was not known to be final: looked at until the deadline)");
 }
 
 // The window as it was, the picture expected and their difference, among the test's

@@ -8,6 +8,7 @@
 
 #include <X11/Xlib.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -105,8 +106,13 @@ class LiveProgram {
     int pointerY() const { return pointerY_; }
     bool isHeld(unsigned int xButton) const { return (heldButtons_ & (1U << xButton)) != 0; }
 
-    // Polls the window until it shows what the model says, for `timeout` (each step's by
-    // default); empty then, else what differs.
+    // Until the window shows what the model says: empty then, else what differs, its first
+    // line the cause (the shape, its place and colour against the model's, and the event
+    // after which they differ). A picture that differs is judged once it is final: two
+    // exposures of the harness's own, each answered by a frame, the second drawn once the
+    // program has read every event sent before the first, and nothing else changed the window
+    // meanwhile. Until then, or where no frame answers, it is looked at again until `timeout`
+    // (each step's by default) has passed.
     std::string waitForModelPicture(std::optional<milliseconds> timeout = std::nullopt);
     // The window's pixels now; nullopt if it cannot be read.
     std::optional<xdriver::Image> capture() const;
@@ -133,7 +139,18 @@ class LiveProgram {
     std::string keepPictures(const xdriver::Image& image) const;
     bool pointerOverWindow() const;
     bool isWholeWheelNotch(unsigned int xButton) const;
-    void waitForDamageSince(int before, const std::string& what);
+    // After an event that reaches a handler, `what` it was and the model before it: paced,
+    // waits for its redraw, and looks at the window once it has come.
+    void handled(int before, const std::string& what, const SceneModel& modelBefore);
+    // Whether the window, which differed from the model at the last look, is final (see
+    // waitForModelPicture), looking again with `look` once it is; false if the frames did not
+    // come by `deadline` or something else changed the window meanwhile.
+    bool lookWhenFinal(xdriver::Clock::time_point deadline, const std::function<bool()>& look);
+
+    // The events that reached a handler since the window last matched the model, and the
+    // first of them after whose redraw it differed.
+    std::vector<std::string> sinceMatch_;
+    std::optional<std::string> differedAfter_;
 
     milliseconds timeout_;
     bool paced_ = true;

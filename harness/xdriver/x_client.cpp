@@ -46,8 +46,19 @@ void XClient::watchWindow(Window window) {
     if (damageEventBase_ < 0) {
         throw std::runtime_error("the X server has no DAMAGE extension");
     }
-    XSelectInput(display_, window, StructureNotifyMask);
+    XSelectInput(display_, window, StructureNotifyMask | ExposureMask);
     XDamageCreate(display_, window, XDamageReportRawRectangles);
+    XSync(display_, False);
+    // A new damage object reports the whole window at once, which nothing drew.
+    const int before = damageReports_;
+    const int framesBefore = framesDrawn_;
+    readEvents();
+    damageReports_ = before;
+    framesDrawn_ = framesBefore;
+}
+
+void XClient::watchInner(Window window) {
+    XSelectInput(display_, window, StructureNotifyMask | ExposureMask);
     XSync(display_, False);
 }
 
@@ -57,7 +68,29 @@ void XClient::readEvents() {
         XNextEvent(display_, &event);
         if (damageEventBase_ >= 0 && event.type == damageEventBase_ + XDamageNotify) {
             ++damageReports_;
+            const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
+            // A report may come in several rectangles: the last says there are no more.
+            reachesBottom_ =
+                reachesBottom_ || damage.area.y + damage.area.height >= damage.geometry.height;
+            if (damage.more == False) {
+                if (reachesBottom_) {
+                    ++framesDrawn_;
+                }
+                reachesBottom_ = false;
+            }
             continue;
+        }
+        if (event.type == Expose) {
+            // An exposure is a run of Expose events that ends with a count of 0; expose()'s carry
+            // the serial of its clear.
+            if (event.xexpose.count == 0 && event.xexpose.serial != ownExposure_) {
+                ++disturbances_;
+            }
+            continue;
+        }
+        if (event.type == MapNotify || event.type == UnmapNotify || event.type == ReparentNotify ||
+            event.type == ConfigureNotify) {
+            ++disturbances_;
         }
         kept_.push_back(event);
         if (kept_.size() > KeptEvents) {
@@ -76,6 +109,36 @@ std::optional<Clock::time_point> XClient::waitForDamage(int seen, milliseconds t
         return std::nullopt;
     }
     return Clock::now();
+}
+
+int XClient::framesDrawn() {
+    readEvents();
+    return framesDrawn_;
+}
+
+bool XClient::waitForFrame(int seen, milliseconds timeout) {
+    return waitUntil([&] { return framesDrawn() > seen; }, timeout, pace());
+}
+
+int XClient::expose(Window window) {
+    // The frames read after a round trip were drawn before it. One drawn between the round
+    // trips before and after the clear may or may not answer it, so the clear goes again until
+    // none was.
+    while (true) {
+        XSync(display_, False);
+        const int before = framesDrawn();
+        ownExposure_ = NextRequest(display_);
+        XClearArea(display_, window, 0, 0, 0, 0, True);
+        XSync(display_, False);
+        if (framesDrawn() == before) {
+            return before;
+        }
+    }
+}
+
+int XClient::disturbances() {
+    readEvents();
+    return disturbances_;
 }
 
 unsigned long XClient::nextRequest() const {

@@ -42,14 +42,29 @@ class XClient {
     // this process (Xlib's answer to a lost connection). Nothing may use it afterwards.
     void abandon() { abandoned_ = true; }
 
-    // Counts the damage the server reports on the window from now on, and lets waitForEvent
-    // see its configure and map events. Every image drawn into the window is reported: one
-    // for each frame where the client shares memory with the server, several where it sends
-    // a frame in pieces (over TCP), and the server's own exposures as well.
+    // Counts the damage the server reports on the window from now on (not the report of the
+    // whole window that starts every count), its exposures and the changes to its state, and
+    // lets waitForEvent see its configure and map events. Every image drawn into the window is
+    // reported: one for each frame where the client shares memory with the server, several
+    // where it sends a frame in pieces (over TCP), and the server's own exposures as well.
     void watchWindow(Window window);
+    // Counts the exposures of a window inside a watched one, and the changes to its state,
+    // whose drawing the watched window's damage reports already.
+    void watchInner(Window window);
     int damageReports();
     // Blocks until the count of damage reports passes `seen`; when that happened, if in time.
     std::optional<Clock::time_point> waitForDamage(int seen, milliseconds timeout);
+    // Of the damage reports, those that end a frame: a frame sent in pieces comes from the top
+    // down, and its last piece reaches the window's bottom edge, as a whole frame does.
+    int framesDrawn();
+    // Blocks until the count of frames passes `seen`; false if it did not in `timeout`.
+    bool waitForFrame(int seen, milliseconds timeout);
+    // Exposes the whole of `window`, as uncovering it would: its client owes it a redraw. The
+    // frames drawn before the exposure, from which its redraw is counted.
+    int expose(Window window);
+    // How many times a watched window has been mapped, unmapped, reparented, configured or
+    // exposed by anyone but expose(): what may have changed its picture without its client.
+    int disturbances();
     // The serial of the next request on this connection. An event that a request of it
     // causes, or that comes after one, carries that request's serial or a later one.
     unsigned long nextRequest() const;
@@ -99,6 +114,10 @@ class XClient {
     bool abandoned_ = false;
     int damageEventBase_ = -1;
     int damageReports_ = 0;
+    int framesDrawn_ = 0;
+    bool reachesBottom_ = false;  // of the damage report read so far
+    int disturbances_ = 0;
+    unsigned long ownExposure_ = 0;  // the serial of expose()'s latest clear
     std::deque<XEvent> kept_;
 };
 

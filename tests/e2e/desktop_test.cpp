@@ -47,10 +47,12 @@ TEST_F(DesktopTest, CoveredThenUncoveredWindowShowsTheWholePictureAgain) {
     const int before = app->damageReports();
     xdriver::destroyWindow(app->client, cover);
 
-    EXPECT_MODEL_PICTURE();
+    // Before the picture is judged, which exposes the window itself.
     if (desktop().can(live_program::Ability::ExposeWhenUncovered)) {
-        EXPECT_GT(app->damageReports(), before) << "uncovered, yet not redrawn";
+        EXPECT_TRUE(app->client.waitForDamage(before, app->timeout()))
+            << "uncovered, yet not redrawn";
     }
+    EXPECT_MODEL_PICTURE();
 }
 
 TEST_F(DesktopTest, IconifiedAndRestoredWindowShowsThePictureAgain) {
@@ -66,8 +68,8 @@ TEST_F(DesktopTest, IconifiedAndRestoredWindowShowsThePictureAgain) {
     xdriver::requestActivate(app->client, app->window);
     ASSERT_TRUE(xdriver::waitUntil([&] { return app->client.isViewable(app->window); }))
         << "not restored";
+    EXPECT_TRUE(app->client.waitForDamage(before, app->timeout())) << "restored, yet not redrawn";
     EXPECT_MODEL_PICTURE();
-    EXPECT_GT(app->damageReports(), before) << "restored, yet not redrawn";
 
     ASSERT_TRUE(app->windowManager.waitForFocus());
     app->typeKey(XK_b);

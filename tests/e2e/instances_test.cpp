@@ -88,28 +88,28 @@ TEST(Instances, TwoAtOnceEachAnswerTheirOwnInputAndOutliveEachOther) {
     live_program::LiveProgram second(options);
     // The second opens right over the first; a person moves it aside to see both.
     second.windowManager.moveBy(live_program::StartUpWindow.width + live_program::SideBySideGap, 0);
-    EXPECT_EQ(first.waitForModelPicture(), "");
+    EXPECT_PICTURE_OF(first);
 
     second.windowManager.activate();
     second.typeKey(XK_g);
     second.drag(Centre.x, Centre.y, Centre.x + 75, Centre.y + 55, 4);
-    ASSERT_EQ(second.waitForModelPicture(), "");
-    EXPECT_EQ(first.waitForModelPicture(), "") << "the first followed the second's input";
+    ASSERT_PICTURE_OF(second);
+    EXPECT_PICTURE_OF(first) << "the first followed the second's input";
 
     first.windowManager.activate();
     first.typeKey(XK_b);
     const Corner inFirst = StartSquare.at(0.2, 0.2);
     first.moveTo(inFirst.x, inFirst.y);
     first.click(Button3);
-    ASSERT_EQ(first.waitForModelPicture(), "");
-    EXPECT_EQ(second.waitForModelPicture(), "") << "the second followed the first's input";
+    ASSERT_PICTURE_OF(first);
+    EXPECT_PICTURE_OF(second) << "the second followed the first's input";
 
     closeAndExpectCleanEnd(first);
     EXPECT_TRUE(second.program.running());
-    EXPECT_EQ(second.waitForModelPicture(), "");
+    EXPECT_PICTURE_OF(second);
     second.windowManager.activate();
     second.typeKey(XK_r);
-    EXPECT_EQ(second.waitForModelPicture(), "");
+    EXPECT_PICTURE_OF(second);
     expectSilent(second.program);
 }
 

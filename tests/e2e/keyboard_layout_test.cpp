@@ -117,7 +117,7 @@ TEST(KeyboardLayout, ColourChangesExactlyWhenTheKeyTypesAColourKey) {
                          << "key code " << key.keycode << (key.shift ? " with Shift" : "")
                          << " typing " << describe(key.typed));
             app.typeKeycode(key.keycode, key.shift, key.typed);
-            EXPECT_EQ(app.waitForModelPicture(), "");
+            EXPECT_PICTURE_OF(app);
         }
     }
 }

@@ -40,7 +40,7 @@ TEST(Memcheck, ShortSessionHasNoMemoryErrors) {
     app.release(Button1);
     app.click(Button4);
     app.typeKey(XK_b);
-    EXPECT_EQ(app.waitForModelPicture(), "");
+    EXPECT_PICTURE_OF(app);
 
     app.windowManager.close(live_program::CloseWay::DeleteMessage);
     const auto status = app.program.waitForExit(app.timeout());

@@ -52,11 +52,21 @@ inline const bool keepingEvidenceOfFailures = [] {
     } else                                                                               \
         GTEST_SKIP() << live_program::Desktop::chosen().name << ": " << *lacking
 
-// The window shows what the model expects, within LiveProgram's timeout: the check of the
-// program. ASSERT_ where later steps build on the state it shows, so that a press the program
-// never saw fails the test there rather than every check after it.
-#define EXPECT_MODEL_PICTURE() EXPECT_EQ(app->waitForModelPicture(), "")
-#define ASSERT_MODEL_PICTURE() ASSERT_EQ(app->waitForModelPicture(), "")
+// The window of `live`, a LiveProgram, shows what the model expects: the check of the program,
+// whose failure begins with its cause. ASSERT_ where later steps build on the state it shows,
+// so that a press the program never saw fails the test there rather than every check after
+// it. Each macro is one statement, and what is streamed into it follows the failure.
+#define EXPECT_PICTURE_OF(live)                                                      \
+    if (const std::string differs = (live).waitForModelPicture(); differs.empty()) { \
+    } else                                                                           \
+        ADD_FAILURE() << differs
+#define ASSERT_PICTURE_OF(live)                                                      \
+    if (const std::string differs = (live).waitForModelPicture(); differs.empty()) { \
+    } else                                                                           \
+        FAIL() << differs
+// The same of the test's `app`.
+#define EXPECT_MODEL_PICTURE() EXPECT_PICTURE_OF(*app)
+#define ASSERT_MODEL_PICTURE() ASSERT_PICTURE_OF(*app)
 
 // A check of the tests' own model, not of the program: that the scenario went as the test
 // means it to (the press picked the shape, the drag ended where it was planned to). What the

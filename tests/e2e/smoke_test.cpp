@@ -12,7 +12,7 @@ TEST(Smoke, OpensItsWindowAndShowsTheRedSquareOnBlue) {
     // Throws, failing the test, unless the window appears and its first frame is right.
     live_program::LiveProgram app;
     expectStartUpWindow(app);
-    EXPECT_EQ(app.waitForModelPicture(), "");
+    EXPECT_PICTURE_OF(app);
     EXPECT_TRUE(app.program.running());
     expectSilent(app.program);
 }

@@ -26,7 +26,7 @@ TEST(Window, CommandLineLeavesWindowAndBehaviourUnchanged) {
         expectStartUpWindow(app);
         app.typeKey(XK_g);
         app.drag(Centre.x, Centre.y, Centre.x + 45, Centre.y + 65, 3);
-        EXPECT_EQ(app.waitForModelPicture(), "");
+        EXPECT_PICTURE_OF(app);
         EXPECT_TRUE(app.program.running());
         expectSilent(app.program);
     }

@@ -1,5 +1,5 @@
-// The end-to-end fixture's skip macros stand as one statement: an else after one belongs to
-// the if the test wrote, not to one inside the macro.
+// The end-to-end fixture's skip and picture macros stand as one statement: an else after one
+// belongs to the if the test wrote, not to one inside the macro.
 #include "program_fixture.h"
 
 namespace {
@@ -17,8 +17,15 @@ TEST(FixtureMacros, SkipsLeaveAnElseToTheTestsOwnIf) {
         SKIP_UNLESS_THE_DESKTOP_CAN(live_program::Ability::Iconify);
     else
         ++elses;
+    struct {
+        static std::string waitForModelPicture() { return "differs"; }
+    } differing;
+    if (never)
+        EXPECT_PICTURE_OF(differing);
+    else
+        ++elses;
     // NOLINTEND(readability-braces-around-statements)
-    EXPECT_EQ(elses, 2);
+    EXPECT_EQ(elses, 3);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ TEST(RunSh, InstallsBuildsAndOpensTheWindowWithItsFirstFrame) {
     options.startTimeout = std::chrono::minutes(25);
     live_program::LiveProgram app(options);
     expectStartUpWindow(app);
-    EXPECT_EQ(app.waitForModelPicture(), "");
+    EXPECT_PICTURE_OF(app);
     EXPECT_TRUE(app.program.running());
 }
 
