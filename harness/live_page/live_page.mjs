@@ -7,12 +7,15 @@
 // canvas has the focus. There is no window position, and the title is the page's. On a phone
 // the canvas is scaled: points are given in the canvas's own pixels, touched at the page's
 // point nearest, and the model is told the canvas pixel the page reckons from that point.
+import assert from 'node:assert/strict';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { PNG } from 'pngjs';
 import { engine, lacking } from './engines.mjs';
 import { capturingScript } from './page_log.mjs';
-import { Canvas, SceneModel, differences } from './scene_model.mjs';
-import { DefaultTimeout, poll } from './timing.mjs';
+import {
+  Canvas, SceneModel, differences, seenShape, shapeDifference,
+} from './scene_model.mjs';
+import { DefaultTimeout, poll, stretched } from './timing.mjs';
 import { Desktop } from './viewports.mjs';
 
 // Until `condition` (given `args`) holds in `page`, by looking again and again from here: a
@@ -24,23 +27,65 @@ export function pollUntil(page, condition, timeout = DefaultTimeout, ...args) {
 
 const GlutButtons = { left: 0, middle: 1, right: 2 };
 
+// What an event did to the model, as a failure names it.
+function modelEffect(before, after) {
+  const effects = [];
+  if (!before.diamond && after.diamond) effects.push('tilts the shape into the diamond');
+  if (!before.dragging && after.dragging) effects.push('picks the shape');
+  if (before.dragging && !after.dragging) effects.push('ends the drag');
+  if (before.left !== after.left || before.top !== after.top) effects.push(`moves the shape to (${after.left},${after.top})`);
+  if (before.colour.some((c, i) => c !== after.colour[i])) {
+    effects.push(`colours the shape (${after.colour.map((c) => Math.round(c * 255))})`);
+  }
+  return effects.length ? `which in the model ${effects.join(' and ')}` : 'which changes nothing in the model';
+}
+
+// Until the page's next frames have been drawn and put on the screen: rAF callbacks run in
+// the order they were asked for, so by the third after an input every frame that input asked
+// for (through requestAnimationFrame, as Emscripten's GLUT draws) has been drawn and shown.
+// False where the page draws no frames by `deadline` (a tab in the background).
+async function framesShown(page, deadline) {
+  const shown = page.evaluate(() => new Promise((done) => {
+    requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(() => done(true))));
+  })).catch(() => false);
+  const late = sleep(Math.max(0, deadline - Date.now()), false, { ref: false });
+  return Promise.race([shown, late]);
+}
+
 // How long a finger rests for a long press: twice the page's half second, so that a busy
 // machine still fires the page's timer before the finger lifts.
 export const LongPressMs = 1000;
+
+// The check of the program: the canvas of `live` shows what the model expects. A failure's
+// first line is its cause, then `what` the test says of the moment.
+export async function assertModelPicture(live, what) {
+  const differs = await live.waitForModelPicture();
+  if (differs) assert.fail(what ? `${differs}\n  (${what})` : differs);
+}
 
 export class LivePage {
   model = new SceneModel();
   pointerX = -1;
   pointerY = -1;
   held = new Set();
+  // The inputs the model followed since the canvas last matched it, as a failure names them.
+  sinceMatch = [];
   errors = [];
   warnings = [];
 
-  // Opens the page, waits for the first frame to match the model; throws if it does not.
+  // Opens the page, waits for the program's first frame, checks at once the size the program
+  // asked for its canvas, then that the first frame matches the model; throws if not.
   static async open(browser, url, options = {}) {
     const live = await LivePage.load(browser, url, options);
+    await live.waitFor(() => window.__rectFrames > 0);
+    const asked = await live.page.evaluate(() => window.__rectCanvasAsked);
+    if (asked.width !== Canvas.width || asked.height !== Canvas.height) {
+      throw new Error(`the program asked for a canvas of ${asked.width} by ${asked.height}, the model's is ` +
+        `${Canvas.width} by ${Canvas.height} (the program's windowWidth and windowHeight, src/app/main.cpp; ` +
+        'the model\'s Canvas, harness/live_page/scene_model.mjs)');
+    }
     const first = await live.waitForModelPicture();
-    if (first) throw new Error(`the first frame is wrong: ${first}`);
+    if (first) throw new Error(`the first frame is wrong, ${first}`);
     return live;
   }
 
@@ -125,14 +170,68 @@ export class LivePage {
     return PNG.sync.read(Buffer.from(shot));
   }
 
-  // Until the canvas shows the model's picture: nothing, or past the deadline how they differ.
+  // Until the canvas shows the model's picture: nothing then, else what differs, its first
+  // line the cause (the shape, its place and colour against the model's, and the events since
+  // they last agreed). A picture that differs is judged once it is final: every frame asked
+  // for has been drawn and shown (framesShown), and two pictures taken one after the other,
+  // with no frame drawn between them, are the same. Until then it is looked at again until
+  // `timeout` has passed.
   async waitForModelPicture(timeout = DefaultTimeout) {
-    let difference;
-    return poll(async () => {
-      const shot = await this.capture();
-      difference = differences(shot.width, shot.height, shot.data, this.model);
-      return difference ? null : '';
-    }, { timeout, late: () => difference });
+    const deadline = Date.now() + stretched(timeout);
+    const matches = (shot) => !differences(shot.width, shot.height, shot.data, this.model);
+    let shot = await this.capture();
+    let final = matches(shot);
+    if (!final && await framesShown(this.page, deadline)) {
+      const frames = await this.page.evaluate(() => window.__rectFrames);
+      shot = await this.capture();
+      final = matches(shot);
+      if (!final) {
+        const again = await this.capture();
+        final = Buffer.compare(shot.data, again.data) === 0 &&
+          frames === await this.page.evaluate(() => window.__rectFrames);
+      }
+    }
+    if (!final) {
+      await poll(async () => {
+        shot = await this.capture();
+        return matches(shot) || null;
+      }, { timeout: Math.max(0, deadline - Date.now()) / stretched(1), late: () => true });
+    }
+    if (matches(shot)) {
+      this.sinceMatch = [];
+      return '';
+    }
+    return `${this.culprit(shot)}: ${shapeDifference(shot.width, shot.height, shot.data, this.model)}` +
+      `${final ? '' : '\n  (the picture was not known to be final: looked at until the deadline)'}`;
+  }
+
+  // The model follows an input with `change`; the input is named in a failure as `what`.
+  follow(what, change) {
+    const before = { ...this.model, colour: [...this.model.colour] };
+    change();
+    const after = this.model;
+    this.sinceMatch.push({
+      what: `${what}, ${modelEffect(before, after)}`,
+      tilts: !before.diamond && after.diamond,
+      moves: before.left !== after.left || before.top !== after.top,
+      colours: before.colour.some((c, i) => c !== after.colour[i]),
+    });
+  }
+
+  // The input since the canvas last matched after which, by what differs in `shot`, the two
+  // parted: the one that gave the model the colour, the diamond or the place the canvas lacks,
+  // else the first of them.
+  culprit(shot) {
+    if (this.sinceMatch.length === 0) return 'with no input yet';
+    const seen = seenShape(shot.width, shot.height, shot.data);
+    const fill = this.model.colour.map((c) => Math.round(c * 255));
+    const last = (what) => this.sinceMatch.findLast((event) => event[what]);
+    const found = (seen.colour?.some((c, i) => Math.abs(c - fill[i]) > 1) && last('colours')) ||
+      (this.model.diamond && seen.kind !== 'diamond' && last('tilts')) ||
+      (seen.left !== undefined && Math.abs(seen.left - this.model.left) + Math.abs(seen.top - this.model.top) > 2 &&
+        this.sinceMatch.find((event) => event.moves));
+    if (found) return `after ${found.what}`;
+    return `since ${this.sinceMatch[0].what} (the first of ${this.sinceMatch.length} inputs since it last matched)`;
   }
 
   overCanvas() {
@@ -147,7 +246,7 @@ export class LivePage {
     if (shift) await this.page.keyboard.down('Shift');
     await this.page.keyboard.press(typed);
     if (shift) await this.page.keyboard.up('Shift');
-    if (typed.length === 1) this.model.key(typed);
+    if (typed.length === 1) this.follow(`key "${typed}"`, () => this.model.key(typed));
   }
 
   // A key event as another layout or a held modifier makes it: `key` is the character it
@@ -158,7 +257,7 @@ export class LivePage {
     const event = { key, code, windowsVirtualKeyCode: keyCode, modifiers };
     await this.cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', text: key, ...event });
     await this.cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event });
-    if ((modifiers & ~8) === 0) this.model.key(key);
+    if ((modifiers & ~8) === 0) this.follow(`key "${key}" (${code}, key code ${keyCode})`, () => this.model.key(key));
   }
 
   // To canvas pixel (x, y); where the page scales the canvas, to the page's point nearest its
@@ -172,7 +271,7 @@ export class LivePage {
       [x, y] = [at.x, at.y];
     }
     [this.pointerX, this.pointerY] = [x, y];
-    if (this.held.size > 0) this.model.motion(x, y);
+    if (this.held.size > 0) this.follow(`motion to (${x},${y})`, () => this.model.motion(x, y));
   }
 
   async glide(x, y, steps) {
@@ -186,13 +285,17 @@ export class LivePage {
   async press(button) {
     await this.page.mouse.down({ button });
     this.held.add(button);
-    if (this.overCanvas()) this.model.button(GlutButtons[button], true, this.pointerX, this.pointerY);
+    if (this.overCanvas()) {
+      this.follow(`the press of the ${button} button at (${this.pointerX},${this.pointerY})`,
+        () => this.model.button(GlutButtons[button], true, this.pointerX, this.pointerY));
+    }
   }
 
   async release(button) {
     await this.page.mouse.up({ button });
     this.held.delete(button);
-    this.model.button(GlutButtons[button], false, this.pointerX, this.pointerY);
+    this.follow(`the release of the ${button} button at (${this.pointerX},${this.pointerY})`,
+      () => this.model.button(GlutButtons[button], false, this.pointerX, this.pointerY));
   }
 
   // A left-button drag from canvas pixel (fromX, fromY) to (toX, toY), in `steps` moves.
@@ -215,19 +318,20 @@ export class LivePage {
     const at = this.point(x, y, accept);
     await this.touch('touchstart', at);
     [this.pointerX, this.pointerY] = [at.x, at.y];
-    this.model.button(0, true, at.x, at.y);
+    this.follow(`a touch at (${at.x},${at.y})`, () => this.model.button(0, true, at.x, at.y));
   }
 
   async touchMove(x, y) {
     const at = this.point(x, y);
     await this.touch('touchmove', at);
     [this.pointerX, this.pointerY] = [at.x, at.y];
-    this.model.motion(at.x, at.y);
+    this.follow(`the finger's move to (${at.x},${at.y})`, () => this.model.motion(at.x, at.y));
   }
 
   async touchEnd() {
     await this.touch('touchend', this.finger);
-    this.model.button(0, false, this.pointerX, this.pointerY);
+    this.follow(`the finger's lift at (${this.pointerX},${this.pointerY})`,
+      () => this.model.button(0, false, this.pointerX, this.pointerY));
   }
 
   async touch(type, at) {
@@ -251,10 +355,16 @@ export class LivePage {
     }, type, at.pageX, at.pageY);
   }
 
-  // The finger rests past the long press: a right click where it is.
+  // The finger rests past the long press: a right click where it is, which the page's timer
+  // gives, redrawn once it has.
   async rest() {
+    await framesShown(this.page, Date.now() + stretched(DefaultTimeout));
+    const frames = await this.page.evaluate(() => window.__rectFrames);
     await sleep(LongPressMs);
-    this.model.button(2, true, this.pointerX, this.pointerY);
-    this.model.button(2, false, this.pointerX, this.pointerY);
+    await this.waitFor((before) => window.__rectFrames > before, DefaultTimeout, frames);
+    this.follow(`a long press at (${this.pointerX},${this.pointerY})`, () => {
+      this.model.button(2, true, this.pointerX, this.pointerY);
+      this.model.button(2, false, this.pointerX, this.pointerY);
+    });
   }
 }

@@ -6,12 +6,34 @@ import path from 'node:path';
 import { engine } from './engines.mjs';
 
 // What the page's own script cannot hide from the tests, recorded before it runs: the content
-// security policy's violations, and where the engine's automation reports no console
-// (WebKit's), its errors and warnings. In a page of puppeteer's, it is given before the page
+// security policy's violations; where the engine's automation reports no console (WebKit's),
+// its errors and warnings; the frames the program draws, each begun with a clear of the
+// drawing buffer, counted; and the first size given to a canvas, which is the window's size the
+// program asks for. In a page of puppeteer's, it is given before the page
 // (evaluateOnNewDocument); for WebKit, the site's copy has it as its first script (siteFor).
 export function capturingScript() {
   window.__rectViolations = [];
   window.__rectLog = [];
+  window.__rectFrames = 0;
+  for (const context of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+    const clear = context?.prototype.clear;
+    if (!clear) continue;
+    context.prototype.clear = function countedClear(...mask) {
+      window.__rectFrames += 1;
+      return clear.apply(this, mask);
+    };
+  }
+  window.__rectCanvasAsked = {};
+  for (const side of ['width', 'height']) {
+    const property = Object.getOwnPropertyDescriptor(HTMLCanvasElement.prototype, side);
+    Object.defineProperty(HTMLCanvasElement.prototype, side, {
+      ...property,
+      set(value) {
+        window.__rectCanvasAsked[side] ??= Number(value);
+        property.set.call(this, value);
+      },
+    });
+  }
   document.addEventListener('securitypolicyviolation', (event) => {
     window.__rectViolations.push(`${event.effectiveDirective} ${event.blockedURI}`);
     window.__rectLog.push(['error', `Content Security Policy: ${event.effectiveDirective} ${event.blockedURI}`]);

@@ -104,3 +104,87 @@ export function differences(width, height, rgba, model) {
   const shape = model.diamond ? 'diamond' : 'square';
   return count === 0 ? '' : `${count} pixels differ from the ${shape} at (${model.left},${model.top}) in (${fill}): ${wrong.join('; ')}`;
 }
+
+// The shape a picture of the canvas shows, as a person would name it: a square, a diamond,
+// another shape or none, with its bounds in canvas pixels and the colour most of it has.
+export function seenShape(width, height, rgba) {
+  const scale = width / Canvas.width;
+  const isBackground = (at) => Background.every((c, i) => Math.abs(rgba[at + i] - c) <= 1);
+  const colours = new Map();
+  let [minX, minY, maxX, maxY, count] = [width, height, -1, -1, 0];
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const at = (y * width + x) * 4;
+      if (isBackground(at)) continue;
+      ++count;
+      [minX, minY, maxX, maxY] = [Math.min(minX, x), Math.min(minY, y), Math.max(maxX, x), Math.max(maxY, y)];
+      const colour = `${rgba[at]},${rgba[at + 1]},${rgba[at + 2]}`;
+      colours.set(colour, (colours.get(colour) ?? 0) + 1);
+    }
+  }
+  if (count === 0) return { kind: 'none' };
+  const colour = [...colours].reduce((a, b) => (b[1] > a[1] ? b : a))[0].split(',').map(Number);
+  const filled = (x, y) => !isBackground((y * width + x) * 4);
+  const covered = count / ((maxX - minX + 1) * (maxY - minY + 1));
+  const [midX, midY] = [Math.trunc((minX + maxX) / 2), Math.trunc((minY + maxY) / 2)];
+  // A filled box covers its bounds, the diamond inscribed in them half of them, with the
+  // bounds' corners bare and the middles of their sides covered. A scaled picture blends its
+  // edges, so the proportions are judged more loosely there.
+  const slack = scale === 1 ? 0 : 0.05;
+  let kind = 'shape that is neither the square nor the diamond';
+  if (covered > 0.95 - slack) {
+    kind = 'square';
+  } else if (covered > 0.4 && covered < 0.6 && !filled(minX, minY) && !filled(maxX, minY) &&
+    !filled(maxX, maxY) && !filled(minX, maxY) && filled(midX, minY) && filled(maxX, midY) &&
+    filled(midX, maxY) && filled(minX, midY)) {
+    kind = 'diamond';
+  }
+  return {
+    kind, colour, left: Math.round(minX / scale), top: Math.round(minY / scale),
+    right: Math.round((maxX + 1) / scale), bottom: Math.round((maxY + 1) / scale),
+  };
+}
+
+const levelName = (c) => {
+  if (c <= 8) return '0';
+  if (c >= 247) return 'F';
+  return c >= 120 && c <= 136 ? 'H' : '?';
+};
+const ColourNames = {
+  F00: 'red', '0F0': 'green', '00F': 'blue', FF0: 'yellow', F0F: 'magenta', '0FF': 'cyan',
+  FFF: 'white', '000': 'black', '00H': 'half-intensity blue', H00: 'half-intensity red',
+  '0H0': 'half-intensity green',
+};
+const colourName = (rgb) => {
+  const name = ColourNames[rgb.map(levelName).join('')];
+  return `${name ? `${name} ` : ''}(${rgb})`;
+};
+
+// What the picture shows against what the model expects, in one line: the shape, where it is
+// and its colour, as the canvas shows it and as the model has it, and where each is decided
+// (the program's file, the model's); then how many pixels differ. Empty where they agree.
+export function shapeDifference(width, height, rgba, model) {
+  const pixels = differences(width, height, rgba, model);
+  if (!pixels) return '';
+  const seen = seenShape(width, height, rgba);
+  const fill = model.colour.map((c) => Math.round(c * 255));
+  const kind = model.diamond ? 'diamond' : 'square';
+  const at = (left, top, right, bottom) => `at (${left},${top}) to (${right},${bottom})`;
+  const { left, top } = model;
+  const shown = seen.kind === 'none' ? 'the canvas shows no shape'
+    : `the canvas shows a ${colourName(seen.colour)} ${seen.kind} ${at(seen.left, seen.top, seen.right, seen.bottom)}`;
+  const whose = [];
+  if (seen.kind.startsWith('shape')) {
+    whose.push("the outline: src/scene/draw_scene.cpp's vertices, the model's outline() in harness/live_page/scene_model.mjs");
+  } else if (seen.kind !== 'none' && seen.kind !== kind) {
+    whose.push("the shape: the buttons of src/input/mouse.cpp, the model's button() in harness/live_page/scene_model.mjs");
+  }
+  if (seen.kind !== 'none' && seen.colour.some((c, i) => Math.abs(c - fill[i]) > 1)) {
+    whose.push("the colour: the keys of src/input/keyboard.cpp, the model's ColourKeys in harness/live_page/scene_model.mjs");
+  }
+  if (seen.kind !== 'none' && (Math.abs(seen.left - left) > 1 || Math.abs(seen.top - top) > 1)) {
+    whose.push('the place: the drag of src/input/mouse.cpp or the start of src/scene/scene_state.h, the model\'s in harness/live_page/scene_model.mjs');
+  }
+  return `${shown}, the model a ${colourName(fill)} ${kind} ${at(left, top, left + Size, top + Size)}` +
+    `${whose.length ? `; ${whose.join(', ')}` : ''}\n  ${pixels}`;
+}

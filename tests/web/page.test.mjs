@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { afterEach, beforeEach, test } from 'node:test';
 import { lacking } from '../../harness/live_page/engines.mjs';
-import { LivePage } from '../../harness/live_page/live_page.mjs';
+import { LivePage, assertModelPicture } from '../../harness/live_page/live_page.mjs';
 import { assertScenario } from '../../harness/live_page/scenario.mjs';
 import {
   Canvas, ColourKeys, StartSquare, canvasAt, squareAt,
@@ -25,7 +25,7 @@ afterEach(async () => {
 });
 
 // The canvas shows what the model expects: the check of the program.
-const expectModelPicture = async () => assert.equal(await app.waitForModelPicture(), '');
+const expectModelPicture = () => assertModelPicture(app);
 
 // The square's centre, where a press picks it.
 const [centreX, centreY] = squareAt(0.5, 0.5);
@@ -50,7 +50,7 @@ test('opened from disk, the page works as served', async () => {
   const fromDisk = await LivePage.open(site.browser, site.fileUrl);
   await fromDisk.drag(centreX, centreY, centreX + 65, centreY + 45);
   await fromDisk.typeKey('b');
-  assert.equal(await fromDisk.waitForModelPicture(), '');
+  await assertModelPicture(fromDisk);
   assert.deepEqual((await fromDisk.messages())[0], []);
   await fromDisk.page.close();
 });
@@ -64,7 +64,7 @@ test('only the lower-case colour keys recolour, and other keys change nothing', 
     ...[...colourKeys].reverse().flatMap((key) => [[key], [key]])];
   for (const [key, shift] of keys) {
     await app.typeKey(key, { shift });
-    assert.equal(await app.waitForModelPicture(), '', `after ${shift ? 'shift+' : ''}${key}`);
+    await assertModelPicture(app, `after ${shift ? 'shift+' : ''}${key}`);
   }
   assertScenario(app.model.colour, ColourKeys[colourKeys[0]], 'the first key last');
 });
@@ -81,7 +81,7 @@ test('the character a key types decides, whatever the layout or the key code', {
   ];
   for (const [what, event] of events) {
     await app.typeAs(event);
-    assert.equal(await app.waitForModelPicture(), '', what);
+    await assertModelPicture(app, what);
   }
   assertScenario(app.model.colour, ColourKeys.b, 'blue last');
 });
@@ -164,7 +164,7 @@ test('a shape dragged past the edges is clipped and comes back', async () => {
   const corners = [[-2 * grab, -2 * grab], [Canvas.width - size / 2, Canvas.height - size / 2], [left, top]];
   for (const [x, y] of corners) {
     await app.glide(x + grab, y + grab, 3);
-    assert.equal(await app.waitForModelPicture(), '', `the square's corner at (${x}, ${y})`);
+    await assertModelPicture(app, `the square's corner at (${x}, ${y})`);
   }
   await app.release('left');
   assertScenario([app.model.left, app.model.top], [left, top], 'the drag came home');

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { after, test } from 'node:test';
 import { launchBrowser } from '../../harness/live_page/browsers.mjs';
 import { lacking } from '../../harness/live_page/engines.mjs';
-import { LivePage } from '../../harness/live_page/live_page.mjs';
+import { LivePage, assertModelPicture } from '../../harness/live_page/live_page.mjs';
 import { siteFor } from '../../harness/live_page/page_log.mjs';
 import { assertScenario } from '../../harness/live_page/scenario.mjs';
 import { Canvas, Size, StartSquare } from '../../harness/live_page/scene_model.mjs';
@@ -59,7 +59,7 @@ async function dragExactly(app) {
   assertScenario(app.model.left, left, 'the press on the edge picked nothing');
   await app.drag(left + 1, top + 1, left + 80, top + 40, 4);
   assertScenario([app.model.left, app.model.top], [left + 79, top + 39], 'the first pixel inside picked the square');
-  assert.equal(await app.waitForModelPicture(), '', 'the dragged square');
+  await assertModelPicture(app, 'the dragged square');
 }
 
 const ratios = [1, 2, 3];
@@ -93,7 +93,7 @@ for (const ratio of ratios) {
       await phone.rest();
       await phone.touchEnd();
       assertScenario(phone.model.diamond, turns, `a long press at (${x}, ${y})`);
-      assert.equal(await phone.waitForModelPicture(), '', `after the long press at (${x}, ${y})`);
+      await assertModelPicture(phone, `after the long press at (${x}, ${y})`);
     }
     assert.deepEqual(await phone.messages(), [[], []]);
   });
@@ -116,13 +116,13 @@ test('zoomed to 1.5 and 2 while open, the buffer follows and a drag picks exactl
     await app.locate();
     const { buffer } = await sizes(app);
     assert.deepEqual(buffer, [Canvas.width * zoom, Canvas.height * zoom], `zoomed to ${zoom}`);
-    assert.equal(await app.waitForModelPicture(), '', `zoomed to ${zoom}`);
+    await assertModelPicture(app, `zoomed to ${zoom}`);
     const shot = await app.capture();
     const blended = blendWidth(shot, app.model);
     assert.ok(blended <= 1, `at ${zoom} the edges blend over ${blended} device pixels of ${shot.width}`);
     const { left, top } = app.model;
     await app.drag(left + 1, top + 1, left + 30, top + 20, 3);
-    assert.equal(await app.waitForModelPicture(), '', `dragged at ${zoom}`);
+    await assertModelPicture(app, `dragged at ${zoom}`);
   }
   assert.deepEqual(await app.messages(), [[], []]);
 });

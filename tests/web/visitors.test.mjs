@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { afterEach, test } from 'node:test';
 import { launchBrowser } from '../../harness/live_page/browsers.mjs';
 import { lacking } from '../../harness/live_page/engines.mjs';
-import { LivePage } from '../../harness/live_page/live_page.mjs';
+import { LivePage, assertModelPicture } from '../../harness/live_page/live_page.mjs';
 import { assertScenario } from '../../harness/live_page/scenario.mjs';
 import { Canvas, StartSquare, canvasAt, squareAt } from '../../harness/live_page/scene_model.mjs';
 import { serve } from '../../harness/live_page/serve.mjs';
@@ -47,11 +47,11 @@ test('on a phone the canvas fits the screen and a touch drag is exact', async ()
   await phone.touchStart(centreX, centreY);
   const path = [[centreX + 15, centreY + 25], canvasAt(0.4, 0.43), canvasAt(0.75, 0.83), [centreX + 45, centreY + 35]];
   for (const [x, y] of path) await phone.touchMove(x, y);
-  assert.equal(await phone.waitForModelPicture(), '', 'mid-drag');
+  await assertModelPicture(phone, 'mid-drag');
   await phone.touchEnd();
   assertScenario(near(phone.model, StartSquare.left + 45, StartSquare.top + 35, 2), true,
     `the drag moved the square by (45, 35), to (${phone.model.left}, ${phone.model.top})`);
-  assert.equal(await phone.waitForModelPicture(), '');
+  await assertModelPicture(phone);
   assert.deepEqual(await phone.messages(), [[], []]);
 });
 
@@ -65,7 +65,7 @@ test('on a phone a touch drag on the canvas never scrolls the page', { skip: lac
   for (const [x, y] of path) await phone.touchMove(x, y);
   await phone.touchEnd();
   assert.equal(await phone.page.evaluate(() => window.scrollY), 40);
-  assert.equal(await phone.waitForModelPicture(), '');
+  await assertModelPicture(phone);
 });
 
 test('on a phone a long press is the right button: on the square only, and a drag goes on', async () => {
@@ -80,7 +80,7 @@ test('on a phone a long press is the right button: on the square only, and a dra
     await phone.touchStart(x, y);
     await phone.rest();
     await phone.touchEnd();
-    assert.equal(await phone.waitForModelPicture(), '', what);
+    await assertModelPicture(phone, what);
   }
   assertScenario(phone.model.diamond, true, 'the square became the diamond');
 
@@ -96,7 +96,7 @@ test('on a phone a long press is the right button: on the square only, and a dra
   const [left, top, diamond] = [fresh.model.left, fresh.model.top, fresh.model.diamond];
   assertScenario([near(fresh.model, StartSquare.left + 110, StartSquare.top + 90, 2), diamond], [true, true],
     `the diamond followed the finger to (${left}, ${top})`);
-  assert.equal(await fresh.waitForModelPicture(), '');
+  await assertModelPicture(fresh);
 });
 
 test('a screen reader finds the heading, the main landmark and the picture with its help', { skip: lacking('accessibility') }, async () => {
@@ -163,7 +163,7 @@ test('when the browser resets the graphics the page says so, then shows the scen
   await app.click('right');
   assertScenario([app.model.left, app.model.top, app.model.diamond],
     [StartSquare.left + 85, StartSquare.top + 65, true], 'moved, tilted');
-  assert.equal(await app.waitForModelPicture(), '');
+  await assertModelPicture(app);
 
   // The extension is taken while the context is there: a lost one gives none.
   const context = (call) => app.page.evaluate((what) => {
@@ -184,10 +184,10 @@ test('when the browser resets the graphics the page says so, then shows the scen
   await context('restoreContext');
   await app.waitFor(() => document.getElementById('canvas').checkVisibility());
   assert.equal(await notice(), null);
-  assert.equal(await app.waitForModelPicture(), '', 'restored: the blue diamond where it was');
+  await assertModelPicture(app, 'restored: the blue diamond where it was');
   await app.drag(...inMoved, ...canvasAt(0.1, 0.13), 3);
   await app.typeKey('r');
-  assert.equal(await app.waitForModelPicture(), '', 'and input goes on as before');
+  await assertModelPicture(app, 'and input goes on as before');
   assert.deepEqual((await app.messages())[0], []);
 
   // A context given back in which nothing can be made: the page says so and offers a reload.
@@ -219,7 +219,7 @@ test('the page ships a strict content security policy and breaks none of it', as
     }
     await app.drag(centreX, centreY, centreX + 125, centreY + 25, 3);
     await app.typeKey('b');
-    assert.equal(await app.waitForModelPicture(), '', url);
+    await assertModelPicture(app, url);
     assert.deepEqual([await app.violations(), (await app.messages())[0]], [[], []], url);
   }
 });
