@@ -49,7 +49,9 @@ const std::string& WindowFigures::pathOf(Subject subject) const {
 
 // A window of the last run may outlive its process by a moment; the next run must not find it.
 void WindowFigures::waitForNoWindow() {
-    xdriver::waitUntil([&] { return !client_.findWindow(Title, milliseconds{0}); });
+    if (!xdriver::waitUntil([&] { return !client_.findWindow(Title, milliseconds{0}); })) {
+        throw std::runtime_error("the last run's window is still there");
+    }
 }
 
 double WindowFigures::startUpMs(Subject subject) {
@@ -113,7 +115,9 @@ SessionFigures WindowFigures::session(Subject subject, int keyPresses, int dragM
     const scene_model::Corner grab = scene_model::StartSquare.at(0.5, 0.5);
     xdriver::fakeMotion(client_, at.x + grab.x, at.y + grab.y);
     xdriver::fakeButton(client_, 1, true);
-    client_.waitForDamage(seen, xdriver::DefaultTimeout);
+    if (!client_.waitForDamage(seen, xdriver::DefaultTimeout)) {
+        throw std::runtime_error("the press that starts the drag not drawn by " + pathOf(subject));
+    }
     live_program::SceneModel dragged = model;
     dragged.button(scene_model::LeftButton, true, grab.x, grab.y);
     // Around the window's middle, a third of its height away.

@@ -191,13 +191,14 @@ export class LivePage {
           frames === await this.page.evaluate(() => window.__rectFrames);
       }
     }
+    let matched = final && matches(shot);
     if (!final) {
-      await poll(async () => {
+      matched = await poll(async () => {
         shot = await this.capture();
         return matches(shot) || null;
-      }, { timeout: Math.max(0, deadline - Date.now()) / stretched(1), late: () => true });
+      }, { timeout: Math.max(0, deadline - Date.now()) / stretched(1), late: () => false });
     }
-    if (matches(shot)) {
+    if (matched) {
       this.sinceMatch = [];
       return '';
     }
@@ -358,7 +359,9 @@ export class LivePage {
   // The finger rests past the long press: a right click where it is, which the page's timer
   // gives, redrawn once it has.
   async rest() {
-    await framesShown(this.page, Date.now() + stretched(DefaultTimeout));
+    if (!await framesShown(this.page, Date.now() + stretched(DefaultTimeout))) {
+      throw new Error('the page drew no frame for the touch');
+    }
     const frames = await this.page.evaluate(() => window.__rectFrames);
     await sleep(LongPressMs);
     await this.waitFor((before) => window.__rectFrames > before, DefaultTimeout, frames);

@@ -105,7 +105,9 @@ class OpenboxDesktop : public Desktop {
                 auto old = std::move(openbox_);
                 old->process().unwatch();
                 startOpenbox({"--replace"}, [&] {
-                    xdriver::waitUntil([&] { return !old->running(); }, StartTimeout);
+                    if (!xdriver::waitUntil([&] { return !old->running(); }, StartTimeout)) {
+                        throw std::runtime_error("the replaced openbox did not leave");
+                    }
                 });
                 break;
             }
@@ -113,8 +115,12 @@ class OpenboxDesktop : public Desktop {
                 openbox_->process().kill();
                 openbox_.reset();
                 XClient client(server_.displayName());
-                xdriver::waitUntil([&] { return !xdriver::windowManagerRunning(client); },
-                                   StartTimeout);
+                if (!xdriver::waitUntil([&] { return !xdriver::windowManagerRunning(client); },
+                                        StartTimeout)) {
+                    throw std::runtime_error(
+                        "a killed openbox still names itself the screen's "
+                        "window manager");
+                }
                 break;
             }
             case WindowManagerChange::Restarted:
@@ -186,20 +192,18 @@ class WestonDesktop : public Desktop {
         inputDisplay_ = outer_.displayName();
         const std::string listening = "xserver listening on display ";
         std::string log;
-        xdriver::waitUntil(
-            [&] {
-                log = xdriver::readFile(log_.path());
-                return log.find(listening) != std::string::npos;
-            },
-            StartTimeout);
-        const auto at = log.find(listening);
-        if (at == std::string::npos) {
+        if (!xdriver::waitUntil(
+                [&] {
+                    log = xdriver::readFile(log_.path());
+                    return log.find(listening) != std::string::npos;
+                },
+                StartTimeout)) {
             throw std::runtime_error(
                 "weston did not start Xwayland (are the weston and xwayland packages "
                 "installed?): " +
                 log);
         }
-        const auto start = at + listening.size();
+        const auto start = log.find(listening) + listening.size();
         programDisplay_ = log.substr(start, log.find_first_of(" \n", start) - start);
 
         XClient input(inputDisplay_);
@@ -235,7 +239,7 @@ class WestonDesktop : public Desktop {
     // The one window on the outer server, once weston has mapped it.
     static std::optional<Window> outputWindow(XClient& input) {
         std::optional<Window> found;
-        xdriver::waitUntil(
+        const bool mapped = xdriver::waitUntil(
             [&] {
                 const auto windows = input.children(input.root());
                 const auto viewable = std::find_if(windows.begin(), windows.end(),
@@ -246,7 +250,7 @@ class WestonDesktop : public Desktop {
                 return found.has_value();
             },
             StartTimeout);
-        return found;
+        return mapped ? found : std::nullopt;
     }
 
     LogFile outerLog_;

@@ -3,6 +3,7 @@
 #include <X11/keysym.h>
 #include <sys/wait.h>
 
+#include <iostream>
 #include <stdexcept>
 
 #include "desktop.h"
@@ -29,7 +30,13 @@ void Desktop::setKeyboardLayout(const std::string& layout, const std::string& va
 
 void Desktop::logGrabs(xdriver::XClient& input) {
     xdriver::ProgramProcess setxkbmap({"setxkbmap", {"-option", "grab:debug"}, inputDisplay_, {}});
-    setxkbmap.waitForExit();
+    // Only the log's account of the grabs hangs on it: said there, where it fails.
+    if (const auto status = setxkbmap.waitForExit();
+        !status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
+        std::cerr << "setxkbmap -option grab:debug failed, so the X server's log does not name "
+                     "who holds the pointer: "
+                  << setxkbmap.standardError() << "\n";
+    }
     for (const KeySym key : std::initializer_list<KeySym>{XK_Control_L, XK_Alt_L, XK_F11}) {
         xdriver::fakeKey(input, key, true);
     }

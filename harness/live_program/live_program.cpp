@@ -130,13 +130,14 @@ void LiveProgram::waitForStart(const LaunchOptions& options) {
         geometry = client.geometry(window);
         return geometry.x == expectedOrigin.x && geometry.y == expectedOrigin.y;
     };
+    bool placedInTime = true;
     if (!traits.movesAfterMap.empty()) {
-        xdriver::waitUntil(placed, timeout_);
+        placedInTime = xdriver::waitUntil(placed, timeout_);
     } else if (traits.framed && !traits.knownFrame &&
                !xdriver::waitForWindowManager(client, timeout_)) {
         throw std::runtime_error(traits.name + " answered no request once it framed the window");
     }
-    if (!placed()) {
+    if (!placedInTime || !placed()) {
         throw std::runtime_error(
             "the window's corner is at (" + std::to_string(geometry.x - frame_.left) + "," +
             std::to_string(geometry.y - frame_.top) + ") on the screen" +
@@ -227,21 +228,25 @@ std::string LiveProgram::waitForModelPicture(std::optional<milliseconds> timeout
     const auto deadline = xdriver::Clock::now() + xdriver::stretched(timeout.value_or(timeout_));
     std::optional<xdriver::Image> image;
     int framesSeen = 0;
+    bool matched = false;
     const auto look = [&] {
         framesSeen = client.framesDrawn();
         image = capture();
-        return image && matchesModel(*image, model);
+        matched = image && matchesModel(*image, model);
+        return matched;
     };
-    bool final = look();
-    if (!final && image && !showsBackground(*image)) {
-        // Nothing of the program's is there: its first frame, or the redraw of what another
-        // window left, may still come.
-        final = client.waitForFrame(framesSeen, leftUntil(deadline)) && look();
+    look();
+    // Nothing of the program's is there: its first frame, or the redraw of what another window
+    // left, may still come.
+    if (!matched && image && !showsBackground(*image) &&
+        client.waitForFrame(framesSeen, leftUntil(deadline))) {
+        look();
     }
-    if (!final && image) {
+    bool final = matched;
+    if (!matched && image) {
         final = lookWhenFinal(deadline, look);
     }
-    if (!final) {
+    if (!matched && !final) {
         // Read again once the window is drawn again, or after a moment where a platform draws
         // without the server reporting it.
         xdriver::waitUntil(
@@ -251,7 +256,7 @@ std::string LiveProgram::waitForModelPicture(std::optional<milliseconds> timeout
             },
             leftUntil(deadline), client.pace(milliseconds{50}));
     }
-    if (image && matchesModel(*image, model)) {
+    if (matched) {
         sinceMatch_.clear();
         differedAfter_.reset();
         return {};

@@ -21,12 +21,13 @@ void WindowManagerActions::activate() {
     const bool clicks = clickFocuses || traits.activatesOnClickInside;
     // As a person clicks again when a click fell before a window manager that has just taken
     // the screen was ready for it, and at last picks the window from the taskbar.
+    const auto focused = [&] { return app_.client.focusedWindow() == app_.window; };
     for (int attempt = 0; attempt < 3; ++attempt) {
         // Where the platform's own activation decides (wine), the X focus does not tell
         // whether the window is active: it is clicked at least once.
         const bool mustClick = traits.activatesOnClickInside && attempt == 0;
-        if (app_.client.focusedWindow() == app_.window && !mustClick) {
-            break;
+        if (focused() && !mustClick) {
+            return;
         }
         if (!clickFocuses) {
             app_.client.focus(app_.window);
@@ -43,17 +44,19 @@ void WindowManagerActions::activate() {
             app_.moveTo(app_.geometry.width - 1, app_.geometry.height - 1);
             app_.click(Button1);
             app_.setPaced(paced);
-            // The window manager holds a click it acts on until it has acted, and hands it on.
-            if (clickFocuses) {
-                xdriver::waitForWindowManager(app_.client, app_.timeout());
+            // The window manager holds a click it acts on until it has acted, and hands it on;
+            // one that answers requests says when.
+            if (clickFocuses && xdriver::windowManagerAnswersRequests(app_.client) &&
+                !xdriver::waitForWindowManager(app_.client, app_.timeout())) {
+                throw std::runtime_error(traits.name +
+                                         " answered no request after the click that focuses");
             }
         }
-        xdriver::waitUntil([&] { return app_.client.focusedWindow() == app_.window; },
-                           app_.timeout() / 3);
+        if (xdriver::waitUntil(focused, app_.timeout() / 3)) {
+            return;
+        }
     }
-    if (app_.client.focusedWindow() != app_.window) {
-        throw std::runtime_error("the window did not take the focus on " + traits.name);
-    }
+    throw std::runtime_error("the window did not take the focus on " + traits.name);
 }
 
 void WindowManagerActions::moveBy(int dx, int dy) {
@@ -113,7 +116,7 @@ void WindowManagerActions::waitToSettle() {
     // longer the root's child; one that has gone leaves it there.
     const bool framed = app_.desktop->traits().framed && xdriver::windowManagerRunning(app_.client);
     xdriver::Geometry last{-1, -1, -1, -1};
-    xdriver::waitUntil(
+    const bool settled = xdriver::waitUntil(
         [&] {
             const xdriver::Geometry now = app_.client.geometry(app_.window);
             const bool still = app_.client.isViewable(app_.window) && now.x == last.x &&
@@ -124,6 +127,14 @@ void WindowManagerActions::waitToSettle() {
             return still;
         },
         app_.timeout(), xdriver::Pace{milliseconds{100}});
+    if (!settled) {
+        throw std::runtime_error(
+            "the window did not settle: " +
+            std::string(app_.client.isViewable(app_.window) ? "" : "not viewable, ") +
+            (app_.client.parent(app_.window) == app_.client.root() ? "not framed" : "framed") +
+            " where the window manager " + (framed ? "frames it" : "has gone") +
+            ", or it kept moving");
+    }
     app_.refreshGeometry();
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iostream>
 #include <iterator>
 #include <set>
 #include <stdexcept>
@@ -205,7 +206,9 @@ void ChildProcess::kill() {
     ::kill(pid_, SIGKILL);
     const WatchesPaused paused;
     // SIGKILL cannot be held off: the wait is only for the kernel to finish it.
-    waitUntil([this] { return !running(); }, std::chrono::hours(1), Pace{milliseconds{1}});
+    if (!waitUntil([this] { return !running(); }, std::chrono::hours(1), Pace{milliseconds{1}})) {
+        std::cerr << name_ << " (pid " << pid_ << ") still runs an hour after SIGKILL\n";
+    }
 }
 
 void ChildProcess::stop(milliseconds grace) {
@@ -272,7 +275,7 @@ ProgramProcess::~ProgramProcess() {
     // reaped (a root's namespaces put two processes between it and the program), unless
     // another parent of the family's reaps it.
     const WatchesPaused paused;
-    waitUntil(
+    const bool gone = waitUntil(
         [&] {
             // Only those that still carry the tag: a pid of the family's that has gone may have
             // been given to another process since.
@@ -286,6 +289,12 @@ ProgramProcess::~ProgramProcess() {
             });
         },
         milliseconds{2000}, Pace{milliseconds{5}});
+    // A destructor's wait: it says what it waited for, and goes on.
+    if (!gone) {
+        std::cerr << "the processes of " << process_.name() << " (pid " << process_.pid()
+                  << ") were not all gone and reaped " << stretched(milliseconds{2000}).count()
+                  << " ms after they were killed\n";
+    }
     unlink(outPath_.c_str());
     unlink(errPath_.c_str());
 }

@@ -45,12 +45,16 @@ bool windowManagerRunning(XClient& client) {
     return self.size() == 1 && self.front() == check.front();
 }
 
+bool windowManagerAnswersRequests(XClient& client) {
+    const auto supported = client.property32(client.root(), "_NET_SUPPORTED", XA_ATOM);
+    const Atom request = XInternAtom(client.display(), "_NET_REQUEST_FRAME_EXTENTS", False);
+    return std::find(supported.begin(), supported.end(), static_cast<long>(request)) !=
+           supported.end();
+}
+
 bool waitForWindowManager(XClient& client, milliseconds timeout) {
     Display* display = client.display();
-    const auto supported = client.property32(client.root(), "_NET_SUPPORTED", XA_ATOM);
-    const Atom request = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
-    if (std::find(supported.begin(), supported.end(), static_cast<long>(request)) ==
-        supported.end()) {
+    if (!windowManagerAnswersRequests(client)) {
         return false;
     }
     const unsigned long since = client.nextRequest();

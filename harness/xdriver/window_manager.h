@@ -23,6 +23,9 @@ struct Extents {
 // Whether an EWMH window manager manages the screen: the check window the root names is
 // there and names itself, which it no longer does once that window manager is gone.
 bool windowManagerRunning(XClient& client);
+// Whether a window manager says it answers _NET_REQUEST_FRAME_EXTENTS, by which
+// waitForWindowManager knows it has caught up.
+bool windowManagerAnswersRequests(XClient& client);
 // Waits until the window manager has handled everything that reached it before this call:
 // it answers a _NET_REQUEST_FRAME_EXTENTS for a window of ours in its turn. False if no
 // answer came in `timeout`, or at once where no window manager says it answers that.

@@ -38,7 +38,7 @@ XvfbServer::XvfbServer(ScreenSizeInPixels screen, Listen listen, const std::stri
     std::string number;
     Pace pace{milliseconds{100}};
     pace.wakeFd = fds[0];
-    waitUntil(
+    const bool said = waitUntil(
         [&] {
             char buffer[16];
             const ssize_t got = read(fds[0], buffer, sizeof buffer);
@@ -49,6 +49,12 @@ XvfbServer::XvfbServer(ScreenSizeInPixels screen, Listen listen, const std::stri
         },
         std::chrono::seconds(20), pace);
     close(fds[0]);
+    if (!said) {
+        process_.reset();
+        throw std::runtime_error("Xvfb said no display in " +
+                                 std::to_string(stretched(std::chrono::seconds(20)).count()) +
+                                 " ms (its log: " + logPath + ")");
+    }
     if (number.empty() || number.back() != '\n') {
         const auto ended = process_->howItEnded();
         process_.reset();

@@ -63,12 +63,12 @@ TEST(Instances, StartedAndClosedTwentyTimesLeaveNothingBehind) {
             << pid;
         EXPECT_EQ(left.size(), 0U) << "a process of the program is left";
         if (cycle == 1) {
-            xdriver::waitUntil([&] {
+            EXPECT_TRUE(xdriver::waitUntil([&] {
                 const ServerLoad now = loadOf(server);
                 const bool steady = now == settled;
                 settled = now;
                 return steady;
-            });
+            })) << "the server's clients and resources kept changing after the first run";
         } else {
             ServerLoad now;
             EXPECT_TRUE(xdriver::waitUntil([&] { return (now = loadOf(server)) == settled; }))

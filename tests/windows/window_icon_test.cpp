@@ -75,12 +75,12 @@ TEST(WindowIcon, IsTheProjectsIconInEverySize) {
     SKIP_UNLESS_THE_PROGRAM_CAN_RUN();
     live_program::LiveProgram app;
     std::vector<long> property;
-    xdriver::waitUntil([&] {
+    ASSERT_TRUE(xdriver::waitUntil([&] {
         property = app.client.property32(app.window, "_NET_WM_ICON", XA_CARDINAL);
         return !property.empty();
-    });
+    })) << "the window has no icon (_NET_WM_ICON)";
     const auto images = iconImages(property);
-    ASSERT_FALSE(images.empty()) << "the window has no icon";
+    ASSERT_FALSE(images.empty()) << "the window's icon holds no image";
     for (const IconImage& image : images) {
         for (const Sample& sample : Samples) {
             const int x = sample.x * image.size / 64;
