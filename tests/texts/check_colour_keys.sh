@@ -34,8 +34,11 @@ mapfile -t model_keys < <(cut -d' ' -f1 <<<"$desktop")
 names_keys() {
     local file=$1 format=$2 sentence key mark named colour
     [ -f "$file" ] || fail "no $file (CMake makes it)"
-    sentence=$(tr -s '\n' ' ' <"$file" | sed 's/\([.:]\) /\1\n/g; s/<li>/\n/g' | grep -i -m1 'colour the') ||
-        fail "$file has no sentence on what the keys colour"
+    # awk reads to the end: grep -m1 would end at the first match and, with pipefail, fail the
+    # pipe where sed had more to write.
+    sentence=$(tr -s '\n' ' ' <"$file" | sed 's/\([.:]\) /\1\n/g; s/<li>/\n/g' |
+        awk 'tolower($0) ~ /colour the/ && !found { print; found = 1 }')
+    [ -n "$sentence" ] || fail "$file has no sentence on what the keys colour"
     for key in "${model_keys[@]}"; do
         # shellcheck disable=SC2059 # the format is the caller's
         printf -v mark "$format" "$key"

@@ -29,7 +29,9 @@ wanted="$title|$width|$height|$left|$top|$side|$inset"
 says() {
     local file=$1 text=$2 what=$3
     [ -f "$file" ] || fail "no $file (CMake makes it)"
-    tr -s '\n' ' ' <"$file" | grep -qF -- "$text" ||
+    # Not a pipe into grep -q, which ends at the first match and, with pipefail, would fail the
+    # pipe if tr had more to write.
+    grep -qF -- "$text" <<<"$(tr -s '\n' ' ' <"$file")" ||
         fail "${file#"$source/"} does not say: $text (the model's $what)"
     echo "${file#"$source/"}: $text"
 }
