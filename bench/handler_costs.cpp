@@ -27,8 +27,12 @@ void nothing() {}
 constexpr scene_model::Corner Inside = scene_model::StartSquare.at(0.5, 0.5);
 constexpr scene_model::Corner Outside = scene_model::StartSquare.at(3, 3);
 
+// The model's buttons: the one that drags and the one that tilts.
+constexpr int Drags = scene_model::DragButton;
+constexpr int Tilts = scene_model::TiltButton;
+
 void pressInside() {
-    onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, Inside.x, Inside.y);
+    onMouseButton(Drags, GLUT_DOWN, Inside.x, Inside.y);
 }
 
 // Back and forth, so the bounds stay small whole numbers however long the run.
@@ -41,14 +45,14 @@ void dragToAndFro() {
 const Case Cases[] = {
     {"onKey, colour key", nothing, [] { onKey('g', 0, 0); }},
     {"onKey, other key", nothing, [] { onKey('x', 0, 0); }},
-    {"onMouseButton, left press inside", nothing, pressInside},
-    {"onMouseButton, left press outside", nothing,
-     [] { onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, Outside.x, Outside.y); }},
+    {"onMouseButton, drag press inside", nothing, pressInside},
+    {"onMouseButton, drag press outside", nothing,
+     [] { onMouseButton(Drags, GLUT_DOWN, Outside.x, Outside.y); }},
     // The tilt happens once; later rounds measure the press on a diamond.
-    {"onMouseButton, right press", nothing,
-     [] { onMouseButton(GLUT_RIGHT_BUTTON, GLUT_DOWN, Inside.x, Inside.y); }},
-    {"onMouseButton, left release", nothing,
-     [] { onMouseButton(GLUT_LEFT_BUTTON, GLUT_UP, Inside.x, Inside.y); }},
+    {"onMouseButton, tilt press", nothing,
+     [] { onMouseButton(Tilts, GLUT_DOWN, Inside.x, Inside.y); }},
+    {"onMouseButton, drag release", nothing,
+     [] { onMouseButton(Drags, GLUT_UP, Inside.x, Inside.y); }},
     {"onMouseDrag, dragging", pressInside, dragToAndFro},
     {"onMouseDrag, not dragging", nothing, [] { onMouseDrag(Inside.x + 5, Inside.y + 5); }},
     {"drawScene, one frame", nothing, drawScene},

@@ -114,12 +114,13 @@ SessionFigures WindowFigures::session(Subject subject, int keyPresses, int dragM
     int seen = client_.damageReports();
     const scene_model::Corner grab = scene_model::StartSquare.at(0.5, 0.5);
     xdriver::fakeMotion(client_, at.x + grab.x, at.y + grab.y);
-    xdriver::fakeButton(client_, 1, true);
+    const unsigned int drags = live_program::xButton(scene_model::DragButton);
+    xdriver::fakeButton(client_, drags, true);
     if (!client_.waitForDamage(seen, xdriver::DefaultTimeout)) {
         throw std::runtime_error("the press that starts the drag not drawn by " + pathOf(subject));
     }
     live_program::SceneModel dragged = model;
-    dragged.button(scene_model::LeftButton, true, grab.x, grab.y);
+    dragged.button(scene_model::DragButton, true, grab.x, grab.y);
     // Around the window's middle, a third of its height away.
     const scene_model::Corner middle = scene_model::windowAt(0.5, 0.5);
     const double radius = live_program::StartUpWindow.height / 3.0;
@@ -144,7 +145,7 @@ SessionFigures WindowFigures::session(Subject subject, int keyPresses, int dragM
     run.dragSettleMs = msBetween(lastMotion, lastFrame);
     // The floor does not drag: its square must still be where it started.
     run.dragExact = showsModel(client_, window, subject == Subject::Program ? dragged : model);
-    xdriver::fakeButton(client_, 1, false);
+    xdriver::fakeButton(client_, drags, false);
 
     run.peakResidentKiB = xdriver::processStatusKiB(process.pid(), "VmHWM").value_or(-1);
     return run;

@@ -13,7 +13,7 @@ import { PNG } from 'pngjs';
 import { engine, lacking } from './engines.mjs';
 import { capturingScript } from './page_log.mjs';
 import {
-  Canvas, SceneModel, differences, seenShape, shapeDifference,
+  Buttons, Canvas, GlutButtons, SceneModel, differences, seenShape, shapeDifference,
 } from './scene_model.mjs';
 import { DefaultTimeout, poll, stretched } from './timing.mjs';
 import { Desktop } from './viewports.mjs';
@@ -25,7 +25,6 @@ export function pollUntil(page, condition, timeout = DefaultTimeout, ...args) {
     { timeout, what: condition });
 }
 
-const GlutButtons = { left: 0, middle: 1, right: 2 };
 
 // What an event did to the model, as a failure names it.
 function modelEffect(before, after) {
@@ -299,12 +298,13 @@ export class LivePage {
       () => this.model.button(GlutButtons[button], false, this.pointerX, this.pointerY));
   }
 
-  // A left-button drag from canvas pixel (fromX, fromY) to (toX, toY), in `steps` moves.
+  // A drag with the button that drags, from canvas pixel (fromX, fromY) to (toX, toY), in
+  // `steps` moves.
   async drag(fromX, fromY, toX, toY, steps = 1) {
     await this.moveTo(fromX, fromY);
-    await this.press('left');
+    await this.press(Buttons.drag);
     await this.glide(toX, toY, steps);
-    await this.release('left');
+    await this.release(Buttons.drag);
   }
 
   async click(button) {
@@ -312,14 +312,15 @@ export class LivePage {
     await this.release(button);
   }
 
-  // One finger: the left button from touch to lift, put down as point() finds it. Where the
+  // One finger: the button that drags, from touch to lift, put down as point() finds it. Where the
   // engine's automation has no touch input of its own, the touches are made in the page, as
   // the platform makes them.
   async touchStart(x, y, accept) {
     const at = this.point(x, y, accept);
     await this.touch('touchstart', at);
     [this.pointerX, this.pointerY] = [at.x, at.y];
-    this.follow(`a touch at (${at.x},${at.y})`, () => this.model.button(0, true, at.x, at.y));
+    this.follow(`a touch at (${at.x},${at.y})`,
+      () => this.model.button(GlutButtons[Buttons.drag], true, at.x, at.y));
   }
 
   async touchMove(x, y) {
@@ -332,7 +333,7 @@ export class LivePage {
   async touchEnd() {
     await this.touch('touchend', this.finger);
     this.follow(`the finger's lift at (${this.pointerX},${this.pointerY})`,
-      () => this.model.button(0, false, this.pointerX, this.pointerY));
+      () => this.model.button(GlutButtons[Buttons.drag], false, this.pointerX, this.pointerY));
   }
 
   async touch(type, at) {
@@ -356,8 +357,8 @@ export class LivePage {
     }, type, at.pageX, at.pageY);
   }
 
-  // The finger rests past the long press: a right click where it is, which the page's timer
-  // gives, redrawn once it has.
+  // The finger rests past the long press: a click of the button that tilts where it is, which
+  // the page's timer gives, redrawn once it has.
   async rest() {
     if (!await framesShown(this.page, Date.now() + stretched(DefaultTimeout))) {
       throw new Error('the page drew no frame for the touch');
@@ -366,8 +367,8 @@ export class LivePage {
     await sleep(LongPressMs);
     await this.waitFor((before) => window.__rectFrames > before, DefaultTimeout, frames);
     this.follow(`a long press at (${this.pointerX},${this.pointerY})`, () => {
-      this.model.button(2, true, this.pointerX, this.pointerY);
-      this.model.button(2, false, this.pointerX, this.pointerY);
+      this.model.button(GlutButtons[Buttons.tilt], true, this.pointerX, this.pointerY);
+      this.model.button(GlutButtons[Buttons.tilt], false, this.pointerX, this.pointerY);
     });
   }
 }

@@ -19,6 +19,12 @@ export const canvasAt = (fx, fy) => [Math.trunc(fx * Canvas.width), Math.trunc(f
 const Background = [0, 0, 255];
 // The keys that recolour the shape, each with its colour, as harness/scene_model has them.
 export const ColourKeys = { r: [1, 0, 0], g: [0, 1, 0], b: [0, 0, 0.5] };
+// The mouse's buttons as GLUT numbers them (and the page's events), and what they do, as
+// harness/scene_model has them: the one that drags the shape, the one that tilts it into the
+// diamond, and the one of the three that does neither.
+export const GlutButtons = { left: 0, middle: 1, right: 2 };
+export const Buttons = { drag: 'left', tilt: 'right' };
+Buttons.idle = Object.keys(GlutButtons).find((name) => name !== Buttons.drag && name !== Buttons.tilt);
 
 export class SceneModel {
   colour = [1, 0, 0];
@@ -39,13 +45,14 @@ export class SceneModel {
     }
   }
 
-  // GLUT's numbering: 0 left, 1 middle, 2 right.
+  // GLUT's numbering (GlutButtons).
   button(which, down, x, y) {
-    if (which === 2 && down && this.pickable(x, y)) {
+    const [drag, tilt] = [GlutButtons[Buttons.drag], GlutButtons[Buttons.tilt]];
+    if (which === tilt && down && this.pickable(x, y)) {
       this.diamond = true;
-    } else if (which === 0 && down && this.pickable(x, y)) {
+    } else if (which === drag && down && this.pickable(x, y)) {
       [this.dragging, this.lastX, this.lastY] = [true, x, y];
-    } else if (which === 0 && !down) {
+    } else if (which === drag && !down) {
       this.dragging = false;
     }
   }

@@ -85,11 +85,12 @@ class LiveProgram {
     }
     // The pointer taken to (x, y) in `steps` equal moves.
     void glide(int x, int y, int steps);
+    // With the button that drags.
     void drag(int fromX, int fromY, int toX, int toY, int steps) {
         moveTo(fromX, fromY);
-        press(Button1);
+        press(xButton(scene_model::DragButton));
         glide(toX, toY, steps);
-        release(Button1);
+        release(xButton(scene_model::DragButton));
     }
 
     // The screen in window coordinates: the pointer can go from (x, y) to (x + width - 1,

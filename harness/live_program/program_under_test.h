@@ -15,6 +15,11 @@ namespace live_program {
 // corner is the window's own, or that of a window manager's frame.
 using scene_model::StartUpWindow;
 
+// X's number for a button of GLUT's.
+constexpr unsigned int xButton(scene_model::GlutButton button) {
+    return static_cast<unsigned int>(button) + 1;
+}
+
 // The path of the program under test: $RECT_PROGRAM when set, else the one this build made.
 // On a system with a root of its own, a path inside that root.
 std::string programPath();

@@ -27,13 +27,13 @@ void SceneModel::key(unsigned char key) {
 }
 
 void SceneModel::button(int glutButton, bool down, int x, int y) {
-    if (glutButton == RightButton && down && pickable(x, y)) {
+    if (glutButton == TiltButton && down && pickable(x, y)) {
         diamond = true;
-    } else if (glutButton == LeftButton && down && pickable(x, y)) {
+    } else if (glutButton == DragButton && down && pickable(x, y)) {
         dragging = true;
         lastX = x;
         lastY = y;
-    } else if (glutButton == LeftButton && !down) {
+    } else if (glutButton == DragButton && !down) {
         dragging = false;
     }
 }

@@ -68,6 +68,22 @@ inline constexpr std::array<ColourKey, 3> ColourKeys{{
 // GLUT's numbering: X's buttons 1 to 5 less one (3 and 4 are the wheel).
 enum GlutButton { LeftButton = 0, MiddleButton = 1, RightButton = 2 };
 
+// What the buttons do: the one that drags the shape, and the one that tilts it into the
+// diamond (the tests', the benchmark's and the texts' buttons).
+inline constexpr GlutButton DragButton = LeftButton;
+inline constexpr GlutButton TiltButton = RightButton;
+// The one of the three that does neither.
+inline constexpr GlutButton IdleButton =
+    DragButton != MiddleButton && TiltButton != MiddleButton ? MiddleButton
+    : DragButton != LeftButton && TiltButton != LeftButton   ? LeftButton
+                                                             : RightButton;
+static_assert(DragButton != TiltButton, "one button drags, another tilts");
+
+// A button's name as the texts give it.
+constexpr const char* buttonName(GlutButton button) {
+    return button == LeftButton ? "left" : button == MiddleButton ? "middle" : "right";
+}
+
 struct SceneModel {
     static constexpr int Size = StartSquare.size;
 

@@ -90,10 +90,10 @@ TEST_F(DesktopTest, PressInTheSquareOfAnUnfocusedWindowFocusesItAndStartsTheDrag
         << "the other window did not take the focus";
 
     app->moveTo(Centre.x, Centre.y);
-    app->press(Button1);
+    app->press(Drags);
     ASSERT_SCENARIO(app->model.dragging);
     app->glide(Centre.x + 75, Centre.y + 45, 4);
-    app->release(Button1);
+    app->release(Drags);
     EXPECT_MODEL_PICTURE();
 
     EXPECT_TRUE(app->windowManager.waitForFocus()) << "the press did not focus the window";
@@ -118,10 +118,10 @@ TEST_F(DesktopTest, WindowManagerReplacedKilledAndRestartedLeavesPictureAndInput
         app->typeKey(colours[i]);
         const Corner centre = app->model.bounds().at(0.5, 0.5);
         app->moveTo(centre.x, centre.y);
-        app->press(Button1);
+        app->press(Drags);
         ASSERT_SCENARIO(app->model.dragging);
         app->glide(app->pointerX() + 30, app->pointerY() + 20, 3);
-        app->release(Button1);
+        app->release(Drags);
         ASSERT_MODEL_PICTURE();
     }
 }

@@ -100,7 +100,7 @@ TEST(Instances, TwoAtOnceEachAnswerTheirOwnInputAndOutliveEachOther) {
     first.typeKey(XK_b);
     const Corner inFirst = StartSquare.at(0.2, 0.2);
     first.moveTo(inFirst.x, inFirst.y);
-    first.click(Button3);
+    first.click(Tilts);
     ASSERT_PICTURE_OF(first);
     EXPECT_PICTURE_OF(second) << "the second followed the first's input";
 

@@ -33,11 +33,11 @@ TEST(Memcheck, ShortSessionHasNoMemoryErrors) {
     app.typeKey(XK_g);
     app.typeKey(XK_x);
     app.moveTo(Centre.x, Centre.y);
-    app.press(Button1);
+    app.press(Drags);
     app.glide(-20, Centre.y - 35, 4);
-    app.click(Button3);
+    app.click(Tilts);
     app.glide(Centre.x + 75, Centre.y + 45, 4);
-    app.release(Button1);
+    app.release(Drags);
     app.click(Button4);
     app.typeKey(XK_b);
     EXPECT_PICTURE_OF(app);

@@ -82,6 +82,12 @@ using scene_model::windowAt;
 // The initial square's centre, where a press picks it.
 inline constexpr Corner Centre = StartSquare.at(0.5, 0.5);
 
+// The model's buttons, as X numbers them: the one that drags, the one that tilts, and the one
+// of the three that does neither.
+inline constexpr unsigned int Drags = live_program::xButton(scene_model::DragButton);
+inline constexpr unsigned int Tilts = live_program::xButton(scene_model::TiltButton);
+inline constexpr unsigned int DoesNothing = live_program::xButton(scene_model::IdleButton);
+
 // Where and how the program's window opens, whatever the command line: as the model's
 // window, at its start-up corner or inside a frame whose outer corner is there.
 inline void expectStartUpWindow(live_program::LiveProgram& app) {

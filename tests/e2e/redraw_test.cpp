@@ -22,14 +22,14 @@ TEST_F(RedrawTest, EachHandledEventRedrawsOnceEvenWhenNothingChanges) {
     expectOneMore("unknown key");
     const Corner outside = StartSquare.at(3, 3);
     app->moveTo(outside.x, outside.y);  // no button held: reaches no handler
-    app->press(Button1);
-    expectOneMore("left press outside the shape");
+    app->press(Drags);
+    expectOneMore("a press of the dragging button outside the shape");
     app->moveTo(outside.x + 10, outside.y + 5);
     expectOneMore("motion without a drag");
-    app->release(Button1);
-    expectOneMore("left release");
+    app->release(Drags);
+    expectOneMore("its release");
     app->typeKey(XK_Left);  // no special-key handler
-    app->click(Button2);
+    app->click(DoesNothing);
     handled += 2;
 
     // A visible change last: once it shows, every earlier redraw has been counted.

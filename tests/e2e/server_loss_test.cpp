@@ -50,7 +50,7 @@ TEST(ServerLoss, ProgramEndsQuietlyWithNonZeroStatusWithoutSpinning) {
         live_program::LiveProgram app;
         if (moment.dragging) {
             app.moveTo(Centre.x, Centre.y);
-            app.press(Button1);
+            app.press(Drags);
             app.glide(Centre.x + 65, Centre.y + 45, 4);
             ASSERT_SCENARIO(app.model.dragging);
         }

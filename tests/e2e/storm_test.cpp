@@ -65,12 +65,12 @@ TEST_F(StormTest, TwentyThousandRandomEventsLeaveItUpQuietAndWhereTheModelSays) 
             app->typeKey(key, shift);
             sent += shift ? 4 : 2;
         } else if (choice < 40) {
-            // The right button rarely, so that much of the storm happens before the shape
+            // The button that tilts rarely, so that much of the storm happens before the shape
             // turns into the diamond and can no longer be moved.
             const int which = pick(0, 999);
-            const unsigned button = which < 450   ? 1
-                                    : which < 600 ? 2
-                                    : which < 602 ? 3
+            const unsigned button = which < 450   ? Drags
+                                    : which < 600 ? DoesNothing
+                                    : which < 602 ? Tilts
                                     : which < 800 ? 4
                                                   : 5;
             if (button >= 4) {

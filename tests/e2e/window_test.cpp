@@ -77,20 +77,20 @@ TEST_F(ResizeTest, PictureStretchesWhilePickingStaysInWindowPixels) {
     // Inside the scene's square, near its corner: off the drawn one.
     const Corner near = StartSquare.at(0.2, 0.2);
     app->moveTo(near.x, near.y);
-    app->press(Button1);
+    app->press(Drags);
     ASSERT_SCENARIO(app->model.dragging);
     app->glide(near.x + 10, near.y + 5, 2);
-    app->release(Button1);
+    app->release(Drags);
     EXPECT_MODEL_PICTURE();
 
     // On the drawn square, past the scene's: it does not pick.
     const int side = StartSquare.size;
     const Corner drawn{2 * app->model.left + side * 3 / 2, 2 * app->model.top + side * 3 / 2};
     app->moveTo(drawn.x, drawn.y);
-    app->press(Button1);
+    app->press(Drags);
     ASSERT_SCENARIO(!app->model.dragging);
     app->glide(drawn.x + 100, drawn.y + 100, 2);
-    app->release(Button1);
+    app->release(Drags);
     EXPECT_MODEL_PICTURE();
 
     ASSERT_TRUE(app->windowManager.resize(window.width / 2, window.height / 2));

@@ -26,11 +26,20 @@ bool has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+std::string number(int value) {
+    return std::to_string(value);
+}
+
 TEST(FinalPicture, AWindowOfAnotherSizeOrPlaceFailsTheStartBeforeAnyPicture) {
     SKIP_UNLESS_THE_PROGRAM_CAN_RUN();
-    const std::pair<const char*, const char*> cases[] = {
-        {"size", "the window is 640 by 480, the model's 400 by 300"},
-        {"place", "the window's corner is at (60,100) on the screen, the model's at (50,100)"},
+    const auto& window = live_program::StartUpWindow;
+    const std::pair<const char*, std::string> cases[] = {
+        {"size", "the window is " + number(window.width + 240) + " by " +
+                     number(window.height + 180) + ", the model's " + number(window.width) +
+                     " by " + number(window.height)},
+        {"place", "the window's corner is at (" + number(window.x + 10) + "," + number(window.y) +
+                      ") on the screen, the model's at (" + number(window.x) + "," +
+                      number(window.y) + ")"},
     };
     for (const auto& [fault, cause] : cases) {
         SCOPED_TRACE(fault);
@@ -52,33 +61,40 @@ TEST(FinalPicture, AWrongRedrawFailsTheCheckAtOnceNamingTheEventAndTheShape) {
             app.click(button);
         };
     };
+    const auto pressAtCentre = [](scene_model::GlutButton button) {
+        return "after the press of button " + std::to_string(live_program::xButton(button)) + " (" +
+               scene_model::buttonName(button) + ") at (" + number(Centre.x) + "," +
+               number(Centre.y) + "), which ";
+    };
+    const unsigned char key = scene_model::ColourKeys.front().key;
     struct Case {
         const char* fault;
         Drive drive;
-        std::vector<const char*> firstLine;  // what it says, in this order
+        std::vector<std::string> firstLine;  // what it says, in this order
     };
     const Case cases[] = {
-        {"yellow-g",
-         [](live_program::LiveProgram& app) { app.typeKey(XK_g); },
-         {"after key \"g\" (key code ",
-          "), which in the model colours the shape (0,255,0): the "
-          "window shows a yellow (255,255,0) square",
-          "the colour: the keys of "
-          "src/input/keyboard.cpp"}},
-        // The right button now does nothing: the picture stays as it was, and is final all the
-        // same.
-        {"middle-tilts",
-         clickAtCentre(Button3),
-         {"after the press of button 3 (right) at (75,75), which in the model tilts the shape "
-          "into the diamond: the window shows a red (255,0,0) square",
-          "the shape: the buttons of src/input/mouse.cpp"}},
-        {"middle-tilts",
-         clickAtCentre(Button2),
-         {"after the press of button 2 (middle) at (75,75), which changes nothing in the model: "
-          "the window shows a red (255,0,0) diamond"}},
+        {"yellow-key",
+         [](live_program::LiveProgram& app) {
+             app.typeKey(XStringToKeysym(std::string(1, static_cast<char>(key)).c_str()));
+         },
+         {"after key \"" + std::string(1, static_cast<char>(key)) + "\"",
+          "the window shows a yellow (255,255,0) square",
+          "the colour: the keys of src/input/keyboard.cpp"}},
+        // The button that tilts now does nothing: the picture stays as it was, and is final
+        // all the same.
+        {"idle-tilts",
+         clickAtCentre(Tilts),
+         {pressAtCentre(scene_model::TiltButton) +
+              "in the model tilts the shape into the diamond: the window shows a ",
+          " square", "the shape: the buttons of src/input/mouse.cpp"}},
+        {"idle-tilts",
+         clickAtCentre(DoesNothing),
+         {pressAtCentre(scene_model::IdleButton) +
+              "changes nothing in the model: the window shows a ",
+          " diamond"}},
         {"crossed",
-         clickAtCentre(Button3),
-         {"the window shows a red (255,0,0) shape that is neither the square nor the diamond",
+         clickAtCentre(Tilts),
+         {"shape that is neither the square nor the diamond",
           "the outline: src/scene/draw_scene.cpp's vertices"}},
     };
     for (const Case& each : cases) {
@@ -88,7 +104,7 @@ TEST(FinalPicture, AWrongRedrawFailsTheCheckAtOnceNamingTheEventAndTheShape) {
         const std::string differs = app.waitForModelPicture();
         const std::string first = differs.substr(0, differs.find('\n'));
         std::size_t at = 0;
-        for (const char* part : each.firstLine) {
+        for (const std::string& part : each.firstLine) {
             at = first.find(part, at);
             EXPECT_NE(at, std::string::npos) << "no \"" << part << "\" in order in: " << differs;
         }

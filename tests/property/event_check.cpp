@@ -118,14 +118,15 @@ std::optional<std::string> Checker::step(const Event& e) {
         return "the diamond turned back into a rectangle";
     }
     if (!before.dragging && s.dragging) {
-        const bool leftPress =
-            e.kind == Event::Kind::Button && e.button == GLUT_LEFT_BUTTON && e.state == GLUT_DOWN;
+        const bool dragPress = e.kind == Event::Kind::Button &&
+                               e.button == scene_model::DragButton && e.state == GLUT_DOWN;
         const auto x = static_cast<float>(e.x);
         const auto y = static_cast<float>(e.y);
         const bool strictlyInside = before.shapeMode == ShapeMode::Rectangle && before.left < x &&
                                     x < before.right && before.top < y && y < before.bottom;
-        if (!leftPress || !strictlyInside) {
-            return "a drag started other than by a left press strictly inside a rectangle";
+        if (!dragPress || !strictlyInside) {
+            return "a drag started other than by a press of the model's DragButton strictly "
+                   "inside a rectangle";
         }
     }
 

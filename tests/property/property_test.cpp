@@ -41,9 +41,10 @@ class EventSource {
             e.key = pick(0, 1) == 0 ? colourKey.key
                                     : static_cast<unsigned char>(std::toupper(colourKey.key));
         }
-        e.button = pick(0, 3) == 0 ? pick(0, 4) : 0;
+        // Mostly the button that drags, one in five the one that tilts, now and then any.
+        e.button = pick(0, 3) == 0 ? pick(0, 4) : scene_model::DragButton;
         if (pick(0, 4) == 0) {
-            e.button = 2;
+            e.button = scene_model::TiltButton;
         }
         e.state = pick(0, 1);
         e.x = coordinate(model.left);

@@ -1,10 +1,14 @@
 // Picking, dragging and tilting through the two mouse handlers, with a check after every call
-// that it asked for exactly one redisplay.
+// that it asked for exactly one redisplay. The buttons are the model's: the program must drag
+// and tilt with the buttons the tests' model drags and tilts with.
 #include "scene_fixture.h"
 
 namespace {
 
 using MouseTest = SceneTest;
+using scene_model::DragButton;
+using scene_model::IdleButton;
+using scene_model::TiltButton;
 
 SceneState draggingFrom(SceneState s, int x, int y) {
     s.dragging = true;
@@ -19,8 +23,32 @@ constexpr int Side = StartSquare.size;
 // Right of and below the initial square, clear of it.
 constexpr Corner Outside{StartSquare.right() + Side, StartSquare.bottom() + Side};
 
-TEST_F(MouseTest, LeftDragMovesTheBoundsByThePointersTravel) {
-    press(GLUT_LEFT_BUTTON, Centre.x, Centre.y);
+// What each of the three buttons does, pressed inside a fresh square: the program's and the
+// model's are written apart, so a change made in one alone fails here, naming both.
+TEST_F(MouseTest, EachButtonDoesWhatTheModelsDoes) {
+    const auto what = [](scene_model::GlutButton button, bool drags, bool tilts) {
+        return std::string(scene_model::buttonName(button)) + (drags   ? " drags; "
+                                                               : tilts ? " tilts; "
+                                                                       : " does nothing; ");
+    };
+    std::string program;
+    std::string model;
+    for (const auto button :
+         {scene_model::LeftButton, scene_model::MiddleButton, scene_model::RightButton}) {
+        sceneState = SceneState{};
+        press(button, Centre.x, Centre.y);
+        program += what(button, sceneState.dragging, sceneState.shapeMode == ShapeMode::Diamond);
+        scene_model::SceneModel pressed;
+        pressed.button(button, true, Centre.x, Centre.y);
+        model += what(button, pressed.dragging, pressed.diamond);
+    }
+    EXPECT_EQ(program, model) << "the buttons: the program's (src/input/mouse.cpp) against the "
+                                 "model's DragButton and TiltButton "
+                                 "(harness/scene_model/scene_model.h)";
+}
+
+TEST_F(MouseTest, DragMovesTheBoundsByThePointersTravel) {
+    press(DragButton, Centre.x, Centre.y);
     EXPECT_EQ(sceneState, draggingFrom(SceneState{}, Centre.x, Centre.y));
     drag(Centre.x + 10, Centre.y + 20);
     EXPECT_EQ(sceneState,
@@ -35,14 +63,14 @@ TEST_F(MouseTest, LeftDragMovesTheBoundsByThePointersTravel) {
     EXPECT_EQ(sceneState.right - sceneState.left, float(Side));
     EXPECT_EQ(sceneState.bottom - sceneState.top, float(Side));
 
-    release(GLUT_LEFT_BUTTON, Centre.x - 30, Centre.y + 20);
+    release(DragButton, Centre.x - 30, Centre.y + 20);
     EXPECT_FALSE(sceneState.dragging);
     const SceneState afterRelease = sceneState;
     drag(Outside.x, Outside.y);
     EXPECT_EQ(sceneState, afterRelease);
 }
 
-TEST_F(MouseTest, LeftPressStartsADragOnlyStrictlyInside) {
+TEST_F(MouseTest, DragPressStartsADragOnlyStrictlyInside) {
     struct PressCase {
         int x;
         int y;
@@ -65,7 +93,7 @@ TEST_F(MouseTest, LeftPressStartsADragOnlyStrictlyInside) {
     for (const PressCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "press at (" << c.x << ", " << c.y << ")");
         sceneState = SceneState{};
-        press(GLUT_LEFT_BUTTON, c.x, c.y);
+        press(DragButton, c.x, c.y);
         drag(c.x + 10, c.y + 20);
         const SceneState expected =
             c.starts ? draggingFrom(movedBy(SceneState{}, 10.0F, 20.0F), c.x + 10, c.y + 20)
@@ -74,14 +102,14 @@ TEST_F(MouseTest, LeftPressStartsADragOnlyStrictlyInside) {
     }
 }
 
-TEST_F(MouseTest, LeftReleaseEndsTheDragWhereverThePointerIs) {
+TEST_F(MouseTest, DragReleaseEndsTheDragWhereverThePointerIs) {
     const Corner releasePoints[] = {{Centre.x + 10, Centre.y + 20}, Outside, {-40, -30}, {L, T}};
     for (const Corner& at : releasePoints) {
         SCOPED_TRACE(testing::Message() << "release at (" << at.x << ", " << at.y << ")");
         sceneState = SceneState{};
-        press(GLUT_LEFT_BUTTON, Centre.x, Centre.y);
+        press(DragButton, Centre.x, Centre.y);
         drag(Centre.x + 10, Centre.y + 20);
-        release(GLUT_LEFT_BUTTON, at.x, at.y);
+        release(DragButton, at.x, at.y);
         EXPECT_EQ(sceneState.dragging, false);
         // The release itself moves nothing, even away from the last motion.
         EXPECT_EQ(sceneState.left, float(L + 10));
@@ -91,7 +119,7 @@ TEST_F(MouseTest, LeftReleaseEndsTheDragWhereverThePointerIs) {
 
 TEST_F(MouseTest, DraggingPastTheWindowEdgesIsNotClamped) {
     // Grabbed 10 pixels in from the top-left corner.
-    press(GLUT_LEFT_BUTTON, L + 10, T + 10);
+    press(DragButton, L + 10, T + 10);
     drag(-200, -32768);
     EXPECT_EQ(sceneState.left, -210.0F);
     EXPECT_EQ(sceneState.top, -32778.0F);
@@ -103,7 +131,7 @@ TEST_F(MouseTest, DraggingPastTheWindowEdgesIsNotClamped) {
     EXPECT_EQ(sceneState, draggingFrom(SceneState{}, L + 10, T + 10));
 }
 
-TEST_F(MouseTest, RightPressTiltsOnlyAPickableShapeUnderThePointer) {
+TEST_F(MouseTest, TiltPressTiltsOnlyAPickableShapeUnderThePointer) {
     struct RightCase {
         const char* name;
         SceneState start;
@@ -122,13 +150,13 @@ TEST_F(MouseTest, RightPressTiltsOnlyAPickableShapeUnderThePointer) {
     for (const RightCase& c : cases) {
         SCOPED_TRACE(c.name);
         sceneState = c.start;
-        press(GLUT_RIGHT_BUTTON, c.x, c.y);
+        press(TiltButton, c.x, c.y);
         SceneState expected = c.start;
         if (c.tilts) {
             expected.shapeMode = ShapeMode::Diamond;
         }
         EXPECT_EQ(sceneState, expected);
-        release(GLUT_RIGHT_BUTTON, c.x, c.y);
+        release(TiltButton, c.x, c.y);
         EXPECT_EQ(sceneState, expected);
     }
 }
@@ -136,27 +164,27 @@ TEST_F(MouseTest, RightPressTiltsOnlyAPickableShapeUnderThePointer) {
 TEST_F(MouseTest, DiamondMadeMidDragFollowsUntilReleaseThenNeverMovesAgain) {
     const int x = Centre.x;
     const int y = Centre.y;
-    press(GLUT_LEFT_BUTTON, x, y);
+    press(DragButton, x, y);
     drag(x + 10, y + 10);
-    press(GLUT_RIGHT_BUTTON, x + 10, y + 10);
+    press(TiltButton, x + 10, y + 10);
     EXPECT_EQ(sceneState.shapeMode, ShapeMode::Diamond);
     EXPECT_TRUE(sceneState.dragging);
     drag(x + 20, y + 30);
-    release(GLUT_RIGHT_BUTTON, x + 20, y + 30);
+    release(TiltButton, x + 20, y + 30);
     drag(x + 25, y + 35);
     SceneState expected = draggingFrom(movedBy(SceneState{}, 25.0F, 35.0F), x + 25, y + 35);
     expected.shapeMode = ShapeMode::Diamond;
     EXPECT_EQ(sceneState, expected);
 
-    release(GLUT_LEFT_BUTTON, x + 25, y + 35);
+    release(DragButton, x + 25, y + 35);
     expected.dragging = false;
     EXPECT_EQ(sceneState, expected);
 
     // The pointer is at the bounds' centre: squarely inside, and still out of reach.
-    press(GLUT_LEFT_BUTTON, x + 25, y + 35);
+    press(DragButton, x + 25, y + 35);
     drag(x + 75, y + 75);
-    press(GLUT_RIGHT_BUTTON, x + 75, y + 75);
-    release(GLUT_LEFT_BUTTON, x + 75, y + 75);
+    press(TiltButton, x + 75, y + 75);
+    release(DragButton, x + 75, y + 75);
     EXPECT_EQ(sceneState, expected);
 
     key('g');
@@ -169,17 +197,17 @@ TEST_F(MouseTest, OtherButtonsAndStatesChangeNothing) {
         int state;
     };
     const OtherCase cases[] = {
-        {GLUT_MIDDLE_BUTTON, GLUT_DOWN},
-        {GLUT_MIDDLE_BUTTON, GLUT_UP},
-        {GLUT_RIGHT_BUTTON, GLUT_UP},
+        {IdleButton, GLUT_DOWN},
+        {IdleButton, GLUT_UP},
+        {TiltButton, GLUT_UP},
         {3, GLUT_DOWN},  // wheel up, as freeglut reports it without a wheel callback
         {3, GLUT_UP},
         {4, GLUT_DOWN},  // wheel down
         {4, GLUT_UP},
         {7, GLUT_DOWN},
         {-1, GLUT_DOWN},
-        {GLUT_LEFT_BUTTON, 2},
-        {GLUT_RIGHT_BUTTON, -1},
+        {DragButton, 2},
+        {TiltButton, -1},
     };
     // Both from rest and in the middle of a drag, which these must neither start nor end.
     const SceneState starts[] = {SceneState{}, draggingFrom(SceneState{}, Centre.x, Centre.y)};
@@ -194,16 +222,17 @@ TEST_F(MouseTest, OtherButtonsAndStatesChangeNothing) {
     }
 }
 
-TEST_F(MouseTest, MotionWithoutALeftDragMovesNothing) {
-    // Motion with only the right or the middle button held reaches the same handler.
-    press(GLUT_MIDDLE_BUTTON, Centre.x, Centre.y);
+TEST_F(MouseTest, MotionWithoutADragMovesNothing) {
+    // Motion with only the button that tilts or the one that does nothing held reaches the
+    // same handler.
+    press(IdleButton, Centre.x, Centre.y);
     drag(Centre.x + 15, Centre.y + 15);
-    release(GLUT_MIDDLE_BUTTON, Centre.x + 15, Centre.y + 15);
-    press(GLUT_RIGHT_BUTTON, Outside.x, Outside.y);
+    release(IdleButton, Centre.x + 15, Centre.y + 15);
+    press(TiltButton, Outside.x, Outside.y);
     drag(Centre.x, Centre.y);
-    release(GLUT_RIGHT_BUTTON, Centre.x, Centre.y);
-    // A left press outside, then motion over the square.
-    press(GLUT_LEFT_BUTTON, L - Side / 2, T - Side / 2);
+    release(TiltButton, Centre.x, Centre.y);
+    // A press of the dragging button outside, then motion over the square.
+    press(DragButton, L - Side / 2, T - Side / 2);
     drag(Centre.x, Centre.y);
     EXPECT_EQ(sceneState, SceneState{});
 }

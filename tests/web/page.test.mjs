@@ -7,7 +7,7 @@ import { lacking } from '../../harness/live_page/engines.mjs';
 import { LivePage, assertModelPicture } from '../../harness/live_page/live_page.mjs';
 import { assertScenario } from '../../harness/live_page/scenario.mjs';
 import {
-  Canvas, ColourKeys, StartSquare, canvasAt, squareAt,
+  Buttons, Canvas, ColourKeys, GlutButtons, StartSquare, canvasAt, squareAt,
 } from '../../harness/live_page/scene_model.mjs';
 import { useSite } from '../../harness/live_page/use_site.mjs';
 
@@ -106,7 +106,7 @@ test('Tab and Shift+Tab move on from the canvas, and Escape stays the page\'s', 
   });
   for (const leave of [['Tab'], ['Shift', 'Tab']]) {
     await app.moveTo(...canvasAt(0.75, 0.83));
-    await app.click('left');
+    await app.click(Buttons.drag);
     assert.equal((await focus())[0], 'canvas', 'a click gives the canvas the focus');
     for (const key of leave) await app.page.keyboard.down(key);
     for (const key of [...leave].reverse()) await app.page.keyboard.up(key);
@@ -115,7 +115,7 @@ test('Tab and Shift+Tab move on from the canvas, and Escape stays the page\'s', 
     await app.page.keyboard.press('b');
     await expectModelPicture();
   }
-  await app.click('left');
+  await app.click(Buttons.drag);
   await app.page.keyboard.press('Escape');
   assert.deepEqual(await app.page.evaluate(() => window.keys),
     [['Tab', false], ['b', false], ['Shift', false], ['Tab', false], ['b', false], ['Escape', false]]);
@@ -123,7 +123,7 @@ test('Tab and Shift+Tab move on from the canvas, and Escape stays the page\'s', 
 
 test('a drag in one step and in many keeps the grabbed point under the pointer', async () => {
   await app.moveTo(centreX, centreY);
-  await app.press('left');
+  await app.press(Buttons.drag);
   await app.moveTo(centreX + 30, centreY + 40);
   await expectModelPicture();
   assertScenario(app.model.left, StartSquare.left + 30, 'the press picked the square');
@@ -132,7 +132,7 @@ test('a drag in one step and in many keeps the grabbed point under the pointer',
     await app.glide(x, y, 10);
     await expectModelPicture();
   }
-  await app.release('left');
+  await app.release(Buttons.drag);
   await app.glide(...canvasAt(0.88, 0.93), 4);
   assertScenario(app.model.left, path.at(-1)[0] - (centreX - StartSquare.left), 'the drag ended at the glide');
   await app.typeKey('g');
@@ -160,41 +160,51 @@ test('a shape dragged past the edges is clipped and comes back', async () => {
   const { left, top, size } = StartSquare;
   const grab = Math.trunc(size / 5);
   await app.moveTo(left + grab, top + grab);
-  await app.press('left');
+  await app.press(Buttons.drag);
   const corners = [[-2 * grab, -2 * grab], [Canvas.width - size / 2, Canvas.height - size / 2], [left, top]];
   for (const [x, y] of corners) {
     await app.glide(x + grab, y + grab, 3);
     await assertModelPicture(app, `the square's corner at (${x}, ${y})`);
   }
-  await app.release('left');
+  await app.release(Buttons.drag);
   assertScenario([app.model.left, app.model.top], [left, top], 'the drag came home');
 });
 
-test('a right click inside tilts, outside it does not, and the menu stays closed', async () => {
-  await app.page.evaluate(() => {
-    window.menuCancelled = [];
-    window.addEventListener('contextmenu', (event) => window.menuCancelled.push(event.defaultPrevented));
-  });
+test('a click of the button that tilts: inside it tilts, outside it does not, and the browser does nothing of its own', async () => {
+  // That button's own actions: the menu for the right one, autoscroll and the paste of the
+  // selection for the middle one.
+  const button = GlutButtons[Buttons.tilt];
+  await app.page.evaluate((which) => {
+    window.ownActions = [];
+    for (const type of ['contextmenu', 'auxclick', 'mousedown']) {
+      window.addEventListener(type, (event) => {
+        if (event.button === which) window.ownActions.push([type, event.defaultPrevented]);
+      });
+    }
+  }, button);
   await app.moveTo(StartSquare.left + StartSquare.size + 20, centreY);
-  await app.click('right');
+  await app.click(Buttons.tilt);
   assertScenario(app.model.diamond, false, 'the press outside tilted nothing');
   // Just inside the top-right corner.
   await app.moveTo(StartSquare.left + StartSquare.size - 1, StartSquare.top + 1);
-  await app.click('right');
+  await app.click(Buttons.tilt);
   assertScenario(app.model.diamond, true, 'the press inside tilted');
   await expectModelPicture();
-  assert.deepEqual(await app.page.evaluate(() => window.menuCancelled), [true, true]);
+  const actions = await app.page.evaluate(() => window.ownActions);
+  const cancellable = actions.filter(([type]) => type !== 'mousedown' || button === GlutButtons.middle);
+  assert.ok(cancellable.length >= 2, `the browser offered its own actions twice: ${JSON.stringify(actions)}`);
+  assert.deepEqual(cancellable.filter(([, prevented]) => !prevented), [], 'the page kept each from the program');
 });
 
 test('the diamond follows a drag under way, then can no longer be picked, and keys still work', { skip: lacking('chordedButtons') }, async () => {
   await app.moveTo(centreX, centreY);
-  await app.press('left');
+  await app.press(Buttons.drag);
   await app.glide(centreX + 15, centreY + 15, 3);
-  await app.press('right');
+  await app.press(Buttons.tilt);
   await app.glide(centreX + 75, centreY + 45, 4);
-  await app.release('right');
+  await app.release(Buttons.tilt);
   await app.glide(centreX + 105, centreY + 65, 4);
-  await app.release('left');
+  await app.release(Buttons.drag);
   assertScenario([app.model.left, app.model.top, app.model.diamond],
     [StartSquare.left + 105, StartSquare.top + 65, true], 'the diamond followed the drag');
   await expectModelPicture();
@@ -203,10 +213,10 @@ test('the diamond follows a drag under way, then can no longer be picked, and ke
   const bounds = app.model.bounds();
   for (const [x, y] of [squareAt(0.5, 0.5, bounds), squareAt(0.1, 0.1, bounds)]) {
     await app.moveTo(x, y);
-    await app.press('left');
+    await app.press(Buttons.drag);
     await app.glide(x - 60, y + 50, 3);
-    await app.click('right');
-    await app.release('left');
+    await app.click(Buttons.tilt);
+    await app.release(Buttons.drag);
   }
   assertScenario(app.model.left, bounds.left, 'the diamond was not picked');
   await expectModelPicture();

@@ -6,7 +6,9 @@ import { launchBrowser } from '../../harness/live_page/browsers.mjs';
 import { lacking } from '../../harness/live_page/engines.mjs';
 import { LivePage, assertModelPicture } from '../../harness/live_page/live_page.mjs';
 import { assertScenario } from '../../harness/live_page/scenario.mjs';
-import { Canvas, StartSquare, canvasAt, squareAt } from '../../harness/live_page/scene_model.mjs';
+import {
+  Buttons, Canvas, StartSquare, canvasAt, squareAt,
+} from '../../harness/live_page/scene_model.mjs';
 import { serve } from '../../harness/live_page/serve.mjs';
 import { useSite } from '../../harness/live_page/use_site.mjs';
 import { Phone } from '../../harness/live_page/viewports.mjs';
@@ -160,7 +162,7 @@ test('when the browser resets the graphics the page says so, then shows the scen
   await app.typeKey('g');
   const inMoved = squareAt(0.3, 0.7, app.model.bounds());
   await app.moveTo(...inMoved);
-  await app.click('right');
+  await app.click(Buttons.tilt);
   assertScenario([app.model.left, app.model.top, app.model.diamond],
     [StartSquare.left + 85, StartSquare.top + 65, true], 'moved, tilted');
   await assertModelPicture(app);

@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
                [](live_program::LiveProgram& app) {
                    const auto from = scene_model::StartSquare.at(0.5, 0.5);
                    app.drag(from.x, from.y, from.x + 105, from.y + 55, 6);
-                   app.click(Button3);
+                   app.click(live_program::xButton(scene_model::TiltButton));
                }) &&
          ok;
     return ok ? 0 : 1;

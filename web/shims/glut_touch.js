@@ -1,10 +1,10 @@
 // Emscripten's GLUT turns touches into left-button mouse events from a passive listener
 // on the window: a touch drag also scrolls the page, every touch logs a warning, and nothing
-// gives the right button. Here one finger on the canvas is the left button, held from touch
-// to lift, and a long press (half a second within a few pixels of where it started, the
-// platform's convention for the secondary action) adds a right click where the finger is. The
-// listeners are on the canvas and not passive, so the page neither scrolls nor zooms under
-// them, and touches elsewhere are the browser's.
+// gives the button that tilts. Here one finger on the canvas is the button that drags, held
+// from touch to lift, and a long press (half a second within a few pixels of where it
+// started, the platform's convention for the secondary action) adds a click of the button
+// that tilts where the finger is. The listeners are on the canvas and not passive, so the page
+// neither scrolls nor zooms under them, and touches elsewhere are the browser's.
 LibraryManager.library.$GLUT.touchHandler = function() {};
 mergeInto(LibraryManager.library, {
   glutInit_glut: LibraryManager.library.glutInit,
@@ -13,6 +13,10 @@ mergeInto(LibraryManager.library, {
   glutInit: function(argcp, argv) {
     _glutInit_glut(argcp, argv);
     var canvas = Module['canvas'];
+    // The program's buttons, as GLUT and the page's events number them (0 left, 1 middle,
+    // 2 right): texts.Buttons holds them to the tests' models.
+    var DragButton = 0;
+    var TiltButton = 2;
     var LongPressMs = 500;
     var SlopPx = 10;
     var finger = null;
@@ -32,8 +36,8 @@ mergeInto(LibraryManager.library, {
     }
     function stillPressing() {
       finger.timer = 0;
-      send('mousedown', 2, finger.touch);
-      send('mouseup', 2, finger.touch);
+      send('mousedown', TiltButton, finger.touch);
+      send('mouseup', TiltButton, finger.touch);
     }
 
     canvas.addEventListener('touchstart', function(event) {
@@ -41,7 +45,7 @@ mergeInto(LibraryManager.library, {
       if (finger) return;
       var touch = event.changedTouches[0];
       finger = { id: touch.identifier, x: touch.clientX, y: touch.clientY, touch: touch };
-      send('mousedown', 0, touch);
+      send('mousedown', DragButton, touch);
       finger.timer = setTimeout(stillPressing, LongPressMs);
     }, { 'passive': false });
     canvas.addEventListener('touchmove', function(event) {
@@ -53,7 +57,7 @@ mergeInto(LibraryManager.library, {
         clearTimeout(finger.timer);
         finger.timer = 0;
       }
-      send('mousemove', 0, touch);
+      send('mousemove', DragButton, touch);
     }, { 'passive': false });
     function lift(event) {
       event.preventDefault();
@@ -61,7 +65,7 @@ mergeInto(LibraryManager.library, {
       if (!touch) return;
       clearTimeout(finger.timer);
       finger = null;
-      send('mouseup', 0, touch);
+      send('mouseup', DragButton, touch);
     }
     canvas.addEventListener('touchend', lift, { 'passive': false });
     canvas.addEventListener('touchcancel', lift, { 'passive': false });
