@@ -80,6 +80,24 @@ DesktopTraits traitsOf(const TableEntry& entry) {
             traits.*(yesOrNo->second) = value == "yes";
         } else if (key == "start") {
             traits.kind = value;
+        } else if (key == "window-manager") {
+            traits.windowManager = splitWords(value);
+            for (std::string& word : traits.windowManager) {
+                if (const auto at = word.find("@CONFIG@"); at != std::string::npos) {
+                    word.replace(at, 8, RECT_DESKTOP_CONFIG_DIR);
+                }
+            }
+        } else if (key == "replace-with") {
+            traits.replaceWith = splitWords(value);
+        } else if (key == "home-files") {
+            const std::vector<std::string> words = splitWords(value);
+            if (words.size() % 2 != 0) {
+                throw fault("pairs of a file of desktops/ and its place in the home");
+            }
+            for (std::size_t i = 0; i < words.size(); i += 2) {
+                traits.homeFiles.emplace_back(std::string(RECT_DESKTOP_CONFIG_DIR) + "/" + words[i],
+                                              words[i + 1]);
+            }
         } else if (key == "needs") {
             traits.needs = splitWords(value);
         } else if (key == "launcher") {
@@ -96,6 +114,8 @@ DesktopTraits traitsOf(const TableEntry& entry) {
             }
         } else if (key == "moves-after-map") {
             traits.movesAfterMap = value;
+        } else if (key == "no-round-trip") {
+            traits.noRoundTrip = value;
         } else if (key == "platform-processes") {
             traits.platformProcesses = value;
         } else if (key == "platform-server") {
@@ -128,6 +148,14 @@ DesktopTraits traitsOf(const TableEntry& entry) {
     }
     if (traits.closeWays.empty()) {
         throw std::runtime_error("desktops.ini, [" + entry.name + "]: no close-ways");
+    }
+    if (traits.kind == "window-manager" && traits.windowManager.empty()) {
+        throw std::runtime_error("desktops.ini, [" + entry.name + "]: no window-manager");
+    }
+    if (traits.kind == "window-manager" && traits.replaceWith.empty() &&
+        traits.can(Ability::ChangeWindowManager)) {
+        throw std::runtime_error("desktops.ini, [" + entry.name +
+                                 "]: no replace-with, and no lacks.change-window-manager");
     }
     if (!traits.architectures.empty() && traits.lacksArchitecture.empty()) {
         throw std::runtime_error("desktops.ini, [" + entry.name + "]: no lacks.architecture");

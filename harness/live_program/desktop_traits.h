@@ -41,8 +41,12 @@ enum class Ability {
 // An entry of desktops.ini, each field named after its key. The keys that only CMake and the
 // package lists read are not here.
 struct DesktopTraits {
-    std::string name;  // the entry's name, as RECT_DESKTOP names it
-    std::string kind;  // start
+    std::string name;                        // the entry's name, as RECT_DESKTOP names it
+    std::string kind;                        // start
+    std::vector<std::string> windowManager;  // window-manager, with @CONFIG@ replaced
+    std::vector<std::string> replaceWith;    // replace-with
+    // home-files: each file of the tests' configurations (desktops/) and where in the home
+    std::vector<std::pair<std::string, std::string>> homeFiles;
     std::vector<std::string> needs;
     std::vector<std::string> launcher;
     std::string programBuiltBy = "cmake --build";  // built-by
@@ -50,6 +54,7 @@ struct DesktopTraits {
     bool framed = false;                           // frame, whatever its value
     std::optional<Extents> knownFrame;             // frame, where it gives four numbers
     std::string movesAfterMap;                     // moves-after-map: why
+    std::string noRoundTrip;                       // no-round-trip: why
     bool focusesOnMap = false;                     // focuses-on-map
     bool titleBar = false;                         // title-bar
     bool activatesOnClickInside = false;           // activates-on-click-inside

@@ -1,9 +1,11 @@
 // The display stacks that desktops.ini's "start" names: Xvfb alone (bare), the same reached
-// over TCP (tcp), openbox on Xvfb (openbox), weston with Xwayland in an Xvfb (weston). Each
-// starts on free displays, stops by pid, and has every wait watch its helpers.
+// over TCP (tcp), an X window manager on Xvfb (window-manager: openbox, ...), weston with
+// Xwayland in an Xvfb (weston). Each starts on free displays, stops by pid, and has every
+// wait watch its helpers.
 #include <signal.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 
@@ -61,26 +63,45 @@ class BareDesktop : public Desktop {
     XvfbServer server_;
 };
 
-// Openbox on Xvfb: an EWMH window manager with frames, click-to-focus and new windows
-// focused, with a configuration of the tests' own.
-class OpenboxDesktop : public Desktop {
+// The first lines of a helper's log, which say why it failed where it did.
+std::string openingLines(const std::string& logPath) {
+    constexpr std::size_t Shown = 8;
+    const std::string log = xdriver::readFile(logPath);
+    std::size_t end = 0;
+    for (std::size_t line = 0; line < Shown && end != std::string::npos; ++line) {
+        end = log.find('\n', end == 0 ? 0 : end + 1);
+    }
+    return (end == std::string::npos ? log : log.substr(0, end) + "\n  ...") +
+           " (the whole log: " + logPath + ")";
+}
+
+// An X window manager on Xvfb, as its entry of desktops.ini starts it: its command, with a
+// configuration of the tests' own and a home of its own, into which the files it reads there
+// are copied before it starts. It is ready once it names its check window on the root (EWMH) and
+// has framed a window of the tests' and published that frame.
+class WindowManagerDesktop : public Desktop {
   public:
-    explicit OpenboxDesktop(const DesktopTraits& traits)
+    explicit WindowManagerDesktop(const DesktopTraits& traits)
         : Desktop(traits),
           serverLog_(logName("Xvfb")),
           server_(ScreenSize, XvfbServer::Listen::LocalOnly, serverLog_.path()),
-          home_("rect-openbox"),
-          log_(logName("openbox")) {
+          home_(("rect-" + name()).c_str()),
+          log_(logName(name())) {
         server_.watch("the desktop's X server");
         programDisplay_ = server_.displayName();
         inputDisplay_ = server_.displayName();
-        startOpenbox({});
+        for (const auto& [file, place] : traits.homeFiles) {
+            const std::filesystem::path to = home_.path() + "/" + place;
+            std::filesystem::create_directories(to.parent_path());
+            std::filesystem::copy_file(file, to);
+        }
+        startWindowManager({});
     }
 
-    // Openbox ends with it.
+    // The window manager ends with it.
     bool killProgramServer() override {
-        if (openbox_) {
-            openbox_->process().unwatch();
+        if (windowManager_) {
+            windowManager_->process().unwatch();
         }
         server_.kill();
         return true;
@@ -90,8 +111,8 @@ class OpenboxDesktop : public Desktop {
         if (auto* server = server_.process()) {
             own.push_back(server->pid());
         }
-        if (openbox_) {
-            own.push_back(openbox_->pid());
+        if (windowManager_) {
+            own.push_back(windowManager_->pid());
         }
         return own;
     }
@@ -102,62 +123,63 @@ class OpenboxDesktop : public Desktop {
                 // The new one takes the screen over and the old one leaves by itself. Until
                 // it has left, the old one still answers requests: only the new one's answer
                 // tells that it has framed and placed the windows.
-                auto old = std::move(openbox_);
+                auto old = std::move(windowManager_);
                 old->process().unwatch();
-                startOpenbox({"--replace"}, [&] {
+                startWindowManager(traits().replaceWith, [&] {
                     if (!xdriver::waitUntil([&] { return !old->running(); }, StartTimeout)) {
-                        throw std::runtime_error("the replaced openbox did not leave");
+                        throw std::runtime_error("the replaced " + name() + " did not leave");
                     }
                 });
                 break;
             }
             case WindowManagerChange::Killed: {
-                openbox_->process().kill();
-                openbox_.reset();
+                windowManager_->process().kill();
+                windowManager_.reset();
                 XClient client(server_.displayName());
                 if (!xdriver::waitUntil([&] { return !xdriver::windowManagerRunning(client); },
                                         StartTimeout)) {
-                    throw std::runtime_error(
-                        "a killed openbox still names itself the screen's "
-                        "window manager");
+                    throw std::runtime_error("a killed " + name() +
+                                             " still names itself the screen's window manager");
                 }
                 break;
             }
             case WindowManagerChange::Restarted:
-                startOpenbox({});
+                startWindowManager({});
                 break;
         }
     }
 
   private:
-    void startOpenbox(
+    const std::string& name() const { return traits().windowManager.front(); }
+
+    void startWindowManager(
         const std::vector<std::string>& options,
         const std::function<void()>& beforeItAnswers = [] {}) {
-        std::vector<std::string> words{"openbox", "--config-file", configFile("openbox.xml")};
+        std::vector<std::string> words = traits().windowManager;
         words.insert(words.end(), options.begin(), options.end());
-        openbox_ = std::make_unique<HelperProcess>(
+        windowManager_ = std::make_unique<HelperProcess>(
             words,
-            xdriver::environmentWith({"DISPLAY=" + server_.displayName(),
+            xdriver::environmentWith({"DISPLAY=" + server_.displayName(), "HOME=" + home_.path(),
                                       "XDG_CONFIG_HOME=" + home_.path(),
                                       "XDG_CACHE_HOME=" + home_.path()}),
             log_.path());
-        openbox_->watch("the desktop's window manager");
+        windowManager_->watch("the desktop's window manager");
         beforeItAnswers();
         // An EWMH window manager names its check window on the root once it manages the screen.
         XClient client(server_.displayName());
         if (!xdriver::waitUntil([&] { return xdriver::windowManagerRunning(client); },
                                 StartTimeout)) {
-            throw std::runtime_error(
-                "openbox did not take the screen (is the openbox package installed?): " +
-                xdriver::readFile(log_.path()));
+            throw std::runtime_error(name() + " did not take the screen (is it installed?): " +
+                                     openingLines(log_.path()));
         }
         // It names that window as soon as it has the screen, before it has read its
         // configuration and framed and placed the windows it finds there: a window mapped
         // meanwhile may not be framed until something else reaches it, and one it found may
-        // still move. Its first answer to a request comes once it has done all that.
-        if (!xdriver::waitForWindowManager(client, StartTimeout)) {
-            throw std::runtime_error("openbox took the screen but answers no request: " +
-                                     xdriver::readFile(log_.path()));
+        // still move. Once it has framed a window of the tests' that maps after it started, it
+        // has done all that.
+        if (!xdriver::waitForWindowManagerToFrame(client, StartTimeout)) {
+            throw std::runtime_error(
+                name() + " took the screen but frames no window: " + openingLines(log_.path()));
         }
     }
 
@@ -165,7 +187,7 @@ class OpenboxDesktop : public Desktop {
     XvfbServer server_;
     TempFolder home_;
     LogFile log_;
-    std::unique_ptr<HelperProcess> openbox_;
+    std::unique_ptr<HelperProcess> windowManager_;
 };
 
 // Weston 10 with Xwayland, drawing into a window of an Xvfb through its x11 back end. The
@@ -270,13 +292,16 @@ std::unique_ptr<Desktop> Desktop::start() {
     if (wanted.kind == "tcp") {
         return std::make_unique<BareDesktop>(wanted, XvfbServer::Listen::AlsoTcp);
     }
-    if (wanted.kind == "openbox") {
-        return std::make_unique<OpenboxDesktop>(wanted);
+    if (wanted.kind == "window-manager") {
+        return std::make_unique<WindowManagerDesktop>(wanted);
     }
     if (wanted.kind == "weston") {
         return std::make_unique<WestonDesktop>(wanted);
     }
-    throw std::runtime_error(wanted.name + ": no display stack called " + wanted.kind);
+    throw std::runtime_error("desktops.ini, [" + wanted.name + "]: no display stack called " +
+                             wanted.kind +
+                             " (the stacks are bare, tcp, window-manager and weston, the classes "
+                             "of harness/live_program/display_stacks.cpp)");
 }
 
 }  // namespace live_program

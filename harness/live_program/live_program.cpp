@@ -133,7 +133,7 @@ void LiveProgram::waitForStart(const LaunchOptions& options) {
     bool placedInTime = true;
     if (!traits.movesAfterMap.empty()) {
         placedInTime = xdriver::waitUntil(placed, timeout_);
-    } else if (traits.framed && !traits.knownFrame &&
+    } else if (traits.framed && !traits.knownFrame && traits.noRoundTrip.empty() &&
                !xdriver::waitForWindowManager(client, timeout_)) {
         throw std::runtime_error(traits.name + " answered no request once it framed the window");
     }

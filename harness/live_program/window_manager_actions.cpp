@@ -46,7 +46,8 @@ void WindowManagerActions::activate() {
             app_.setPaced(paced);
             // The window manager holds a click it acts on until it has acted, and hands it on;
             // one that answers requests says when.
-            if (clickFocuses && xdriver::windowManagerAnswersRequests(app_.client) &&
+            if (clickFocuses && traits.noRoundTrip.empty() &&
+                xdriver::windowManagerAnswersRequests(app_.client) &&
                 !xdriver::waitForWindowManager(app_.client, app_.timeout())) {
                 throw std::runtime_error(traits.name +
                                          " answered no request after the click that focuses");

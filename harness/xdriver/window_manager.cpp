@@ -81,6 +81,25 @@ bool waitForWindowManager(XClient& client, milliseconds timeout) {
     return answered;
 }
 
+bool waitForWindowManagerToFrame(XClient& client, milliseconds timeout) {
+    const Window probe = createWindow(client, {0, 0, 1, 1}, "Probe");
+    // A request now and then wakes a window manager that has left the map request unhandled
+    // in a queue of its own (openbox 3.6, as waitForWindowManager says).
+    const bool framed = waitUntil(
+        [&] {
+            sendToRoot(client, probe, "_NET_REQUEST_FRAME_EXTENTS", 0, 0);
+            return waitUntil(
+                [&] {
+                    return client.parent(probe) != client.root() &&
+                           frameExtents(client, probe).has_value();
+                },
+                AnswerInterval);
+        },
+        timeout, Pace{milliseconds{0}});
+    destroyWindow(client, probe);
+    return framed;
+}
+
 std::optional<Extents> frameExtents(XClient& client, Window window) {
     const auto sides = client.property32(window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
     if (sides.size() != 4) {

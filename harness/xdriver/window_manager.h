@@ -30,6 +30,10 @@ bool windowManagerAnswersRequests(XClient& client);
 // it answers a _NET_REQUEST_FRAME_EXTENTS for a window of ours in its turn. False if no
 // answer came in `timeout`, or at once where no window manager says it answers that.
 bool waitForWindowManager(XClient& client, milliseconds timeout);
+// Whether the window manager, starting, frames a window of the tests' own and publishes the
+// frame (_NET_FRAME_EXTENTS) in `timeout`: once it has, it has read its configuration and
+// framed the windows it found.
+bool waitForWindowManagerToFrame(XClient& client, milliseconds timeout);
 // The frame a window manager says it put around `window` (_NET_FRAME_EXTENTS), if any.
 std::optional<Extents> frameExtents(XClient& client, Window window);
 
