@@ -42,13 +42,20 @@ function modelEffect(before, after) {
 // Until the page's next frames have been drawn and put on the screen: rAF callbacks run in
 // the order they were asked for, so by the third after an input every frame that input asked
 // for (through requestAnimationFrame, as Emscripten's GLUT draws) has been drawn and shown.
-// False where the page draws no frames by `deadline` (a tab in the background).
+// The page marks the third, and the driver looks for the mark, so that no script of its own
+// is left waiting in the page (WebDriver answers nothing else while one waits). False where
+// the page draws no frames by `deadline` (a tab in the background).
 async function framesShown(page, deadline) {
-  const shown = page.evaluate(() => new Promise((done) => {
-    requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(() => done(true))));
-  })).catch(() => false);
-  const late = sleep(Math.max(0, deadline - Date.now()), false, { ref: false });
-  return Promise.race([shown, late]);
+  const asked = await page.evaluate(() => {
+    const mark = (window.__rectShownAsked ?? 0) + 1;
+    window.__rectShownAsked = mark;
+    requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(() => {
+      window.__rectShown = mark;
+    })));
+    return mark;
+  });
+  return poll(async () => ((await page.evaluate(() => window.__rectShown ?? 0)) >= asked) || null,
+    { timeout: Math.max(0, deadline - Date.now()) / stretched(1), interval: 10, late: () => false });
 }
 
 // How long a finger rests for a long press: twice the page's half second, so that a busy

@@ -9,7 +9,7 @@ import { writeFileSync } from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
 import { PNG } from 'pngjs';
-import { poll } from './timing.mjs';
+import { poll, stretched } from './timing.mjs';
 import { stopProcess } from './x_server.mjs';
 
 // The MiniBrowser of Debian's libwebkit2gtk-4.1-0, which the driver starts for each session,
@@ -25,6 +25,8 @@ const Keys = {
   ArrowDown: '\uE015', F1: '\uE031',
 };
 const Buttons = { left: 0, middle: 1, right: 2 };
+// How long a request of a quiet machine's may take: a minute, well past a session's start.
+const AnswerTimeout = 60000;
 
 const freePort = () => new Promise((resolve, reject) => {
   const probe = net.createServer();
@@ -130,6 +132,8 @@ class WebDriverPage {
         method,
         headers: { 'Content-Type': 'application/json' },
         body: body === undefined ? undefined : JSON.stringify(body),
+        // A request the driver has not answered in this long will not be answered.
+        signal: AbortSignal.timeout(stretched(AnswerTimeout)),
       });
     } catch (error) {
       // Node's fetch says only "fetch failed"; the socket's own error is its cause.
