@@ -49,8 +49,10 @@ reproducible_zip() {
 
 # The source package, of this tree as its files stand, without its builds, its npm packages
 # and version control's files (as debian/source/options has dpkg-source leave them out of a
-# tree of a person's own), unpacked in a folder named as Debian names a source tree, so that
-# its bytes depend on the files alone.
+# tree of a person's own), unpacked in a folder named as Debian names a source tree, every
+# file and folder of it dated with the newest entry (dpkg-source only clamps the times newer
+# than it, and an entry written after a build is newer than the tree's folders), so that its
+# bytes depend on the files alone.
 package_source() {
     ensure_packages dpkg-dev
     release_epoch
@@ -61,6 +63,8 @@ package_source() {
     mkdir -p "$stage/interactive-rectangle-$version"
     tar --exclude=./build --exclude=./.git --exclude=node_modules -c . |
         tar -C "$stage/interactive-rectangle-$version" -x
+    find "$stage/interactive-rectangle-$version" -exec touch --no-dereference \
+        --date="@$SOURCE_DATE_EPOCH" {} +
     (cd "$stage" && quietly dpkg-source -b "interactive-rectangle-$version")
     rm -rf "${stage:?}/interactive-rectangle-$version"
     artefact SourcePackage "$version"

@@ -48,8 +48,9 @@ fi
 ls -l "$dist"
 for name in SourcePackage SourceTarball WindowsZip WebZip; do
     again=$copy/$(artefact "$name" "$project_version")
-    cmp "$dist/$(basename "$again")" "$again" ||
-        fail "two builds of $(basename "$again") from the same source in two folders differ (was $dist built from this source? ./package.sh here builds it)"
+    cmp -s "$dist/$(basename "$again")" "$again" ||
+        fail "two builds of $(basename "$again") from the same source in two folders differ (was $dist built from this source? ./package.sh here builds it); the first of what differs, as diffoscope tells it:
+$(diffoscope --no-progress --text - "$dist/$(basename "$again")" "$again" 2>&1 | head -n 24)"
 done
 diff -r "$dist/site" "$copy/$(artefact WebSite)" || fail "two builds of the site differ"
 # The tree, and nothing of a build of it or of version control.
