@@ -210,7 +210,8 @@ class WebDriverPage {
     };
   }
 
-  // The viewport's picture, in device pixels, clipped to `clip` (CSS pixels of the viewport).
+  // The viewport's picture, in device pixels, clipped to `clip` (CSS pixels of the page, as
+  // puppeteer's clip is: the scroll is taken off).
   async screenshot({ clip, path: file } = {}) {
     // WebKit answers "unknown error" where its web process made no snapshot (seen once under
     // load); the picture is asked for again for a while.

@@ -3,8 +3,9 @@
 // code, lower-cased unless Shift is held: with Caps Lock on, "G" arrives as "g", and a layout
 // whose keys are elsewhere (Dvorak, AZERTY) types the wrong letters. This handler passes on the
 // character the key event itself carries, only while the canvas has the focus, and only
-// printable Latin-1 ones, as freeglut on X11 does; everything else, Tab and Escape among
-// them, stays the browser's. Keys held with Ctrl, Alt or Meta are the browser's shortcuts.
+// printable Latin-1 ones: freeglut on X11 also gives Escape, Tab, Return, BackSpace and Delete
+// as characters, but on the page those, and everything else, stay the browser's (no keyboard
+// trap). Keys held with Ctrl, Alt or Meta are the browser's shortcuts.
 LibraryManager.library.$GLUT.onKeydown = function(event) {
   if (event.target != Module['canvas'] || !GLUT.keyboardFunc || event['isComposing']) return;
   if ((event.ctrlKey || event.altKey || event.metaKey) && !event['getModifierState']('AltGraph')) return;
