@@ -1,7 +1,10 @@
 # The systems of harness/systems.ini, read for ctest. After include():
 #   RECT_SYSTEMS                        the systems' names, in the table's order
 #   RECT_SYSTEM_<name>_<KEY>            the keys ctest needs: ARCHITECTURE, PROVES, DESKTOPS,
-#                                       as lists; and the folders of the copies of its root
+#                                       as lists; EMULATED, whether its programs run here
+#                                       under qemu (harness/architectures.ini names a qemu
+#                                       for another architecture than this machine's); and
+#                                       the folders of the copies of its root
 #                                       that its programs run in (tools/roots.sh path):
 #                                       ROOT (NAME), RUN_ROOT (NAME.run), TEST_ROOT
 #                                       (NAME.test)
@@ -20,6 +23,15 @@ foreach(system IN LISTS RECT_SYSTEMS)
         separate_arguments(value UNIX_COMMAND "${system_table_${system}_${key}}")
         set(RECT_SYSTEM_${system}_${variable} "${value}")
     endforeach()
+    set(architecture ${RECT_SYSTEM_${system}_ARCHITECTURE})
+    if(NOT architecture IN_LIST architecture_tableS)
+        message(FATAL_ERROR "${RECT_SYSTEM_TABLE}: [${system}] names no architecture of "
+            "${RECT_ARCHITECTURE_TABLE}: ${architecture}")
+    endif()
+    set(RECT_SYSTEM_${system}_EMULATED OFF)
+    if(NOT architecture STREQUAL RECT_ARCHITECTURE AND architecture_table_${architecture}_qemu)
+        set(RECT_SYSTEM_${system}_EMULATED ON)
+    endif()
     foreach(desktop IN LISTS RECT_SYSTEM_${system}_DESKTOPS)
         if(NOT desktop IN_LIST RECT_DESKTOPS)
             message(FATAL_ERROR "${RECT_SYSTEM_TABLE}: [${system}] names no desktop of "
@@ -33,6 +45,7 @@ foreach(system IN LISTS RECT_SYSTEMS)
     endforeach()
 endforeach()
 unset(system)
+unset(architecture)
 unset(kind)
 unset(desktop)
 unset(variable)

@@ -1,4 +1,5 @@
-# The harness's tables (harness/systems.ini, harness/live_program/desktops.ini) as CMake reads
+# The harness's tables (harness/systems.ini, harness/architectures.ini,
+# harness/live_program/desktops.ini) as CMake reads
 # them: through tools/table.sh, their one reader, which refuses a malformed table with its file
 # and line when CMake configures. After rect_read_table(TABLE PREFIX):
 #   <PREFIX>S               the entries' names, in the table's order
@@ -6,8 +7,9 @@
 #   <PREFIX>_<name>_<key>   each field's value as the table writes it (the key as written)
 # rect_table_as_cpp(PREFIX VARIABLE) puts the table in VARIABLE as the C++ initializer of a
 # std::vector<TableEntry> (harness/live_program/harness_tables.h).
-# rect_read_harness_tables() reads the harness's two: RECT_DESKTOP_TABLE with the prefix
-# desktop_table, RECT_SYSTEM_TABLE with system_table.
+# rect_read_harness_tables() reads the harness's three: RECT_DESKTOP_TABLE with the prefix
+# desktop_table, RECT_SYSTEM_TABLE with system_table, RECT_ARCHITECTURE_TABLE with
+# architecture_table.
 function(rect_read_table table prefix)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${table})
     execute_process(
@@ -64,7 +66,9 @@ set(RECT_DESKTOP_TABLE ${PROJECT_SOURCE_DIR}/harness/live_program/desktops.ini)
 # Another systems table may be given, to configure the registration of what one proves.
 set(RECT_SYSTEM_TABLE ${PROJECT_SOURCE_DIR}/harness/systems.ini CACHE FILEPATH
     "The table of the systems the program is proven on")
+set(RECT_ARCHITECTURE_TABLE ${PROJECT_SOURCE_DIR}/harness/architectures.ini)
 macro(rect_read_harness_tables)
     rect_read_table(${RECT_DESKTOP_TABLE} desktop_table)
     rect_read_table(${RECT_SYSTEM_TABLE} system_table)
+    rect_read_table(${RECT_ARCHITECTURE_TABLE} architecture_table)
 endmacro()

@@ -10,7 +10,8 @@
 #                            where another than qemu's default runs them faster; nothing else
 #   emulation_missing ARCHITECTURE
 #                            why this machine cannot run ARCHITECTURE's programs; nothing
-#                            where it can (its own, or qemu's handler enabled)
+#                            where it can (its own, one its processor runs itself where
+#                            architectures.ini names no qemu, or qemu's handler enabled)
 #   ensure_roots_setup       for ./test.sh all and ./package.sh ARCHITECTURE: a range of
 #                            subordinate ids for this user (adduser gives every ordinary
 #                            user one; root has none until given one), and qemu's handler
@@ -42,6 +43,11 @@ qemu_cpu() {
 emulation_missing() {
     local architecture=$1 state=
     [ "$architecture" = "$machine_architecture" ] && return 0
+    if [ -z "$(qemu_name "$architecture")" ]; then
+        arch-test "$architecture" >/dev/null 2>&1 ||
+            echo "this machine does not run $architecture programs itself (arch-test $architecture), and harness/architectures.ini names no qemu for them"
+        return 0
+    fi
     { read -r state <"/proc/sys/fs/binfmt_misc/$(qemu_name "$architecture")"; } 2>/dev/null || true
     [ "$state" = enabled ] ||
         echo "qemu's handler for $architecture programs is not registered with the kernel (./test.sh all registers it)"
@@ -75,6 +81,8 @@ ensure_subordinate_ids() {
 ensure_emulation() {
     local qemu conf handler
     qemu=$(qemu_name "$1")
+    # Its programs run without qemu (emulation_missing says whether they can).
+    [ -n "$qemu" ] || return 0
     conf=/usr/lib/binfmt.d/$qemu.conf
     handler=/proc/sys/fs/binfmt_misc/$qemu
     grep -qx enabled "$handler" 2>/dev/null && return 0

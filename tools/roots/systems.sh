@@ -14,7 +14,9 @@
 #                           their own, and the package lists)
 #   e2e_from_here NAME      whether the package's end-to-end suite runs from this machine, on
 #                           the package installed in a copy of the system's root, rather than
-#                           by autopkgtest: under emulation (see tests/systems/CMakeLists.txt)
+#                           by autopkgtest: under emulation, where the architecture is another
+#                           than this machine's and runs under qemu (see
+#                           tests/systems/CMakeLists.txt)
 
 field() {
     entries_field "$system_entries" "$1" "$2"
@@ -47,7 +49,10 @@ uses_copies() {
 }
 
 e2e_from_here() {
-    has_proof "$1" deb && [ "$(field "$1" architecture)" != "$machine_architecture" ]
+    local architecture
+    architecture=$(field "$1" architecture)
+    has_proof "$1" deb && [ "$architecture" != "$machine_architecture" ] &&
+        [ -n "$(qemu_name "$architecture")" ]
 }
 
 system_of() {
