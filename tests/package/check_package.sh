@@ -20,6 +20,8 @@ source=$1 project_version=$2 e2e=$3
 . "$source/tools/common.sh"
 # shellcheck source=tests/verdicts.sh
 . "$source/tests/verdicts.sh"
+# shellcheck source=tests/package/lintian_tags.sh
+. "$source/tests/package/lintian_tags.sh"
 
 dist=$source/$(artefact Dist)
 [ -f "$dist/SHA256SUMS" ] || skip "no downloads in $dist (./package.sh here builds them)"
@@ -139,11 +141,9 @@ check_deb() {
     done < <(sums_in "$buildinfo")
     grep -q " $(basename "$deb")\$" <(sums_in "$buildinfo") || fail "$(basename "$buildinfo") names no $(basename "$deb")"
 
-    # Any tag at all, pedantic, informational or experimental, fails: on the .changes, and so
-    # on each package and the .buildinfo it lists.
-    tags=$(lintian --pedantic --display-info --display-experimental "$changes" 2>"$scratch/lintian.err") ||
-        { cat "$scratch/lintian.err"; fail "lintian did not run"; }
-    [ -z "$tags" ] || { echo "$tags"; fail "lintian reports tags"; }
+    # Any tag at all, pedantic, informational or experimental, but those expected_tags
+    # gives this release: on the .changes, and so on each package and the .buildinfo it lists.
+    lintian_as_expected "$release" "$changes"
 
     # The build's own log: dpkg-buildpackage's here, sbuild's for the others.
     blhc "$source/$(artefact BuildLog "$project_version" "$architecture")" ||
@@ -165,9 +165,9 @@ check_deb() {
     return 0
 }
 
-tags=$(lintian --pedantic --display-info --display-experimental "$dsc" 2>"$scratch/lintian.err") ||
-    { cat "$scratch/lintian.err"; fail "lintian did not run"; }
-[ -z "$tags" ] || { echo "$tags"; fail "lintian reports tags on the source package"; }
+# This machine's release, whose lintian runs here.
+release=$(. /etc/os-release && echo "$VERSION_CODENAME")
+lintian_as_expected "$release" "$dsc"
 for architecture in "${architectures[@]}"; do
     check_deb "$architecture"
 done

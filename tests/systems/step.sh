@@ -35,6 +35,10 @@
 #                                      with the commands docs/packaging.md gives
 #   step.sh COPY page TEST-FILES...    the page built there, in this machine's engine that
 #                                      RECT_WEB_ENGINE names (Chromium by default)
+#   step.sh NAME.test lintian VERSION  the release's lintian --pedantic on the downloads'
+#                                      source package and each .changes, as
+#                                      tests/package/expected_tags expects, and its appstreamcli
+#                                      on the amd64 package's AppStream metadata
 # COPY is the copy a step runs in: NAME, NAME.run, NAME.rebuild, NAME.test or NAME.unit (see
 # tools/roots.sh).
 # Each reports skipped (exit 77) where no root can be made or entered here, saying why.
@@ -235,8 +239,33 @@ case $step in
         compgen -G "$root/interactive-rectangle_*.deb" >/dev/null || fail "no package in $root"
         ls "$root"/*.deb
         ;;
+    lintian)
+        dist=$here/$(artefact Dist)
+        dsc=$dist/$(basename "$(artefact SourcePackage "$1")")
+        [ -f "$dsc" ] || skip "no source package in $dist (./package.sh all builds it)"
+        rm -rf "$root/tmp/dist"
+        cp -r "$dist" "$root/tmp/dist"
+        release=$(bash "$roots" field "${name%.test}" release)
+        # shellcheck source=tests/package/lintian_tags.sh
+        . "$here/tests/package/lintian_tags.sh"
+        # shellcheck disable=SC2034 # lintian_as_expected's
+        lintian_command=(bash "$roots" run "$name" lintian)
+        mapfile -t changes < <(cd "$root/tmp/dist" && ls -- *.changes)
+        lintian_as_expected "$release" "/tmp/dist/$(basename "$dsc")" "${changes[@]/#//tmp/dist/}"
+        # The one warning AppStream gives, said in expected_tags: the homepage the project
+        # does not have yet.
+        deb=/tmp/dist/$(basename "$(artefact Deb "$1" amd64)")
+        bash "$roots" run "$name" bash -c "set -e
+            rm -rf /tmp/unpacked && dpkg -x $deb /tmp/unpacked
+            appstreamcli validate-tree --pedantic --no-net /tmp/unpacked || true" \
+            >"$root/tmp/appstream.log" 2>&1 || { cat "$root/tmp/appstream.log"; fail "no AppStream metadata to validate in $deb"; }
+        echo "$release's appstreamcli on $(basename "$deb"):"
+        cat "$root/tmp/appstream.log"
+        others=$(grep -E '^ *[WE]: ' "$root/tmp/appstream.log" | grep -v ': url-homepage-missing$' || true)
+        [ -z "$others" ] || fail "$release's appstreamcli reports on the AppStream metadata: $others"
+        ;;
     *)
-        echo "usage: $0 NAME root | services | deb VERSION | autopkgtest TEST VERSION | source | installs | preset PRESET | unit PRESET | plain | lists | page FILES... | rebuild" >&2
+        echo "usage: $0 NAME root | services | deb VERSION | autopkgtest TEST VERSION | source | installs | preset PRESET | unit PRESET | plain | lists | page FILES... | rebuild | lintian VERSION" >&2
         exit 2
         ;;
 esac
