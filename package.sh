@@ -18,6 +18,10 @@
 #   ./package.sh sbuild ARCHITECTURE
 #                          ARCHITECTURE's .deb by sbuild, from the source package already
 #                          made (./package.sh source)
+#   ./package.sh cross ARCHITECTURE
+#                          ARCHITECTURE's .deb cross-built by sbuild on this machine's
+#                          architecture, from the source package, without emulation
+#                          (build/cross/ARCHITECTURE)
 # Each prints where it put what it built; tools/artefacts.sh names the places. Each function
 # below prints the path of what it built.
 # Every timestamp in a download is the changelog's date (SOURCE_DATE_EPOCH), so the same
@@ -126,6 +130,30 @@ package_deb_in_sbuild() {
     cp --dereference "$folder/interactive-rectangle_${version}_$architecture.build" "$folder/build.log"
     rm -f "$folder"/*.build "$folder/sbuild.out"
     artefact Deb "$version" "$architecture"
+}
+
+# ARCHITECTURE's .deb, from the source package SOURCE, cross-built by sbuild in the kept sbuild
+# root of this machine's architecture and of the release that builds ARCHITECTURE's (apt
+# takes the build's packages of ARCHITECTURE there, beside the cross-compilers): as a board's
+# developer builds its package on a PC, in seconds where emulation takes minutes. Its folder
+# keeps the .debs.
+package_deb_cross() {
+    local architecture=$1 dsc=$2 tarball version folder
+    tarball=$(bash tools/roots.sh cross-root "$architecture")
+    version=$(package_version)
+    folder=$(dirname "$(artefact CrossDeb "$version" "$architecture")")
+    rm -rf "$folder"
+    mkdir -p "$folder"
+    nice -n 10 sbuild --chroot-mode=unshare --chroot="$tarball" --build="$machine_architecture" \
+        --host="$architecture" --dist="$(dpkg-parsechangelog -S Distribution)" \
+        --no-run-lintian --no-run-piuparts --no-run-autopkgtest --build-dir="$folder" \
+        "$dsc" >"$folder/sbuild.out" 2>&1 || {
+        cat "$folder/sbuild.out" >&2
+        echo "package.sh: sbuild's cross-build failed for $architecture (its output: $folder/sbuild.out)" >&2
+        exit 1
+    }
+    rm -f "$folder"/*.build "$folder/sbuild.out"
+    artefact CrossDeb "$version" "$architecture"
 }
 
 # The one .exe, stripped, with the licence and a short text on running it. The linker takes
@@ -247,6 +275,13 @@ case "${1:-deb}" in
         version=$(package_version)
         [ -f "$(artefact SourcePackage "$version")" ] || { echo "package.sh: no source package (./package.sh source)" >&2; exit 1; }
         package_deb_in_sbuild "${2:?the architecture}" "$(artefact SourcePackage "$version")"
+        ;;
+    cross)
+        architecture=${2:?the architecture}
+        bash tools/roots.sh builder "$architecture" >/dev/null
+        ensure_packages "${SystemsPackages[@]}"
+        ensure_roots_setup
+        package_deb_cross "$architecture" "$(package_source)"
         ;;
     *)
         if bash tools/roots.sh builder "$1" >/dev/null 2>&1; then

@@ -102,7 +102,7 @@ AnalysisPackages=(valgrind clang libclang-rt-dev clang-format clang-tidy cppchec
 # map a user's subordinate ids into the user namespaces they are made and entered in;
 # qemu-user-static runs those of another architecture, which mmdebstrap checks with arch-test.
 # sbuild builds the packages in them, and autopkgtest runs the package's tests there.
-SystemsPackages=(mmdebstrap uidmap qemu-user-static arch-test sbuild autopkgtest)
+SystemsPackages=(mmdebstrap uidmap qemu-user-static arch-test sbuild autopkgtest piuparts)
 # ccache keeps the compilers' work of the tests' builds from run to run, ./test.sh's own and
 # those in a system's root (tests/systems/step.sh).
 BuildCachePackages=(ccache)

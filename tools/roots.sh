@@ -21,6 +21,10 @@
 #   roots.sh sbuild-root ARCHITECTURE
 #                                 prints the path of the sbuild root of the system that builds
 #                                 that architecture's .deb (made first where needed)
+#   roots.sh cross-root ARCHITECTURE
+#                                 prints the path of the sbuild root, of this machine's
+#                                 architecture and that system's release, that cross-builds
+#                                 that architecture's .deb (made first where needed)
 #   roots.sh testbed NAME [e2e]   prints the path of the system's testbed root for autopkgtest
 #                                 (with the end-to-end test's packages), made first where needed
 #   roots.sh autopkgtest-path     prints a PATH for autopkgtest: its unshare back end maps the
@@ -30,6 +34,8 @@
 #   roots.sh run COPY COMMAND...  runs COMMAND in the copy, its exit status the command's
 #   roots.sh run-at ROOT NAME COMMAND...
 #                                 runs COMMAND in the copy at ROOT of system NAME
+#   roots.sh piuparts NAME DEB    piuparts on DEB in a copy of the system's plain testbed root:
+#                                 it installs, removes and purges it, leaving nothing
 #   roots.sh clean                removes this tree's copies (build/roots): files there belong
 #                                 to the namespace's users, which this user's rm cannot remove
 # A root of another architecture runs through Debian's qemu-user-static, whose handler must
@@ -50,6 +56,8 @@ table=$here/harness/systems.ini
 . "$here/tools/roots/kept.sh"
 # shellcheck source=tools/roots/copies.sh
 . "$here/tools/roots/copies.sh"
+# shellcheck source=tools/roots/piuparts.sh
+. "$here/tools/roots/piuparts.sh"
 # The table, read once: every command in a root reads it several times.
 system_entries=$(table_entries "$table")
 roots=${RECT_ROOTS:-${XDG_CACHE_HOME:-$HOME/.cache}/interactive-rectangle/roots}
@@ -78,9 +86,11 @@ case "${1:-}" in
     builders) builders | cut -d' ' -f1 ;;
     source) put_source "${2:?the system}" ;;
     sbuild-root) sbuild_tarball "$(builder "${2:?the architecture}")" ;;
+    cross-root) sbuild_tarball "$(cross_builder "${2:?the architecture}")" ;;
     testbed) testbed_tarball "$(system_of "${2:?the system}")" "${3:-}" ;;
     autopkgtest-path) echo "$here/tools/roots/bin:$PATH" ;;
     clean) remove "$here/build/roots" ;;
+    piuparts) run_piuparts "$(system_of "${2:?the system}")" "${3:?the package}" ;;
     run)
         name=${2:?the system}
         shift 2

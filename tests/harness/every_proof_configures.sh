@@ -11,12 +11,12 @@ source=$1
 # shellcheck source=tools/scratch.sh
 . "$source/tools/scratch.sh"
 new_scratch
-sed 's/^proves = .*/proves = deb run plain test unit lists rebuild lintian/' "$source/harness/systems.ini" >"$scratch/systems.ini"
+sed 's/^proves = .*/proves = deb piuparts run plain test unit lists rebuild lintian/' "$source/harness/systems.ini" >"$scratch/systems.ini"
 cmake -S "$source" -B "$scratch/build" -DRECT_SYSTEM_TABLE="$scratch/systems.ini" \
     >"$scratch/configure.log" 2>&1 || { cat "$scratch/configure.log"; fail "configure"; }
 listed=$(ctest --test-dir "$scratch/build" -N | sed -n 's/^ *Test *#[0-9]*: //p')
 for system in $(table_names "$scratch/systems.ini"); do
-    for test in deb.Autopkgtest.depends run.Source run.PlainCMakeBuildsTheProgram \
+    for test in deb.Autopkgtest.depends deb.Piuparts.InstallsRemovesAndPurgesLeavingNothing run.Source run.PlainCMakeBuildsTheProgram \
         test.Installs test.UnitAndProperty test.Lintian unit.UnitAndProperty lists.PackageListsResolve \
         rebuild.AptBuildDepThenDpkgBuildpackageBuildsThePackage; do
         grep -qx "$system.$test" <<<"$listed" || fail "no $system.$test among the tests"

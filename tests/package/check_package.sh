@@ -73,26 +73,74 @@ sums_in() {
 # root rights or a file system of its own (not the file order, which needs FUSE, nor the user,
 # which needs sudo): the environment, the build's path, the kernel's name, ASLR, the number of
 # CPUs, the time, the umask, the locale, the PATH, the home folder and the host's names.
-# Each other architecture's again by sbuild, compared with the download.
+# Each other architecture's cross-built by sbuild on this machine from the same source
+# package, without emulation, and compared with the download (same_as_cross); where
+# harness/architectures.ini says it cannot be cross-built here, built again by sbuild under
+# emulation and compared byte for byte.
 reprotest --variations=+all,-fileordering,-user_group --store-dir="$scratch/reprotest" \
     "$dsc" -- null >"$scratch/reprotest.log" 2>&1 ||
     { cat "$scratch/reprotest.log"; fail "reprotest: two builds of the source package differ, or did not build"; }
 grep -E '^(Reproduction successful|No differences in)' "$scratch/reprotest.log"
+# Whether the cross-built package CROSS is the native build NATIVE: the same control fields,
+# the same files with the same modes, owners and sizes, and the same bytes in each, but that
+# the program's build ID and its link to the detached debug file may differ: the debug
+# information, which the build ID is computed over, names the cross compiler's own header
+# folder (/usr/lib/gcc-cross/TRIPLET) where a native compiler names /usr/lib/gcc/TRIPLET.
+same_as_cross() {
+    local native=$1 cross=$2 unpacked=$scratch/compared file section offset size
+    diff <(dpkg-deb -f "$native") <(dpkg-deb -f "$cross") ||
+        fail "the cross-built $(basename "$cross") has other fields than the native build"
+    diff <(dpkg-deb -c "$native") <(dpkg-deb -c "$cross") ||
+        fail "the cross-built $(basename "$cross") has other files than the native build"
+    rm -rf "$unpacked"
+    mkdir -p "$unpacked/native" "$unpacked/cross"
+    dpkg -x "$native" "$unpacked/native"
+    dpkg -x "$cross" "$unpacked/cross"
+    while IFS= read -r file; do
+        cmp -s "$unpacked/native/$file" "$unpacked/cross/$file" && continue
+        for side in native cross; do
+            # shellcheck disable=SC2034 # read names each of readelf's columns
+            readelf -SW "$unpacked/$side/$file" 2>/dev/null | sed 's/^ *\[ *[0-9]*\] *//' |
+                while read -r section type address offset size rest; do
+                    case $section in .note.gnu.build-id | .gnu_debuglink) ;; *) continue ;; esac
+                    dd if=/dev/zero of="$unpacked/$side/$file" bs=1 seek=$((16#$offset)) \
+                        count=$((16#$size)) conv=notrunc status=none
+                done
+        done
+        cmp -s "$unpacked/native/$file" "$unpacked/cross/$file" ||
+            fail "the cross-built $(basename "$cross") differs from the native build in $file, beyond its build ID"
+        echo "  $file: the same bytes but for its build ID and debug link"
+    done < <(cd "$unpacked/native" && find . -type f | LC_ALL=C sort)
+}
+
 again=()
 for architecture in "${architectures[@]}"; do
     [ "$architecture" != "$here" ] || continue
-    (cd "$copy" && nice -n 10 ./package.sh sbuild "$architecture" >/dev/null) &
+    why=$(table_field "$source/harness/architectures.ini" "$architecture" not-cross-built)
+    if [ -z "$why" ]; then
+        (cd "$copy" && ./package.sh cross "$architecture" >/dev/null) &
+    else
+        (cd "$copy" && nice -n 10 ./package.sh sbuild "$architecture" >/dev/null) &
+    fi
     again+=("$architecture:$!")
 done
 for build in "${again[@]}"; do
-    wait "${build#*:}" || fail "sbuild did not build ${build%%:*}'s package again"
     architecture=${build%%:*}
+    native=$dist/interactive-rectangle_${project_version}_$architecture.deb
+    why=$(table_field "$source/harness/architectures.ini" "$architecture" not-cross-built)
+    if [ -z "$why" ]; then
+        wait "${build#*:}" || fail "sbuild did not cross-build $architecture's package"
+        same_as_cross "$native" "$copy/$(artefact CrossDeb "$project_version" "$architecture")"
+        echo "$architecture: the cross-build is the download"
+        continue
+    fi
+    wait "${build#*:}" || fail "sbuild did not build $architecture's package again"
     for package in "interactive-rectangle_${project_version}_$architecture.deb" \
         "interactive-rectangle-dbgsym_${project_version}_$architecture.deb"; do
         cmp "$dist/$package" "$copy/$(dirname "$(artefact Deb "$project_version" "$architecture")")/$package" ||
             fail "two builds of $package by sbuild differ"
     done
-    echo "$architecture: two builds by sbuild are the same"
+    echo "$architecture: two builds by sbuild are the same (not cross-built: $why)"
 done
 
 # The package of ARCHITECTURE as a distribution checks it, unpacked into $scratch/ARCHITECTURE.

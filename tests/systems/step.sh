@@ -35,6 +35,8 @@
 #                                      with the commands docs/packaging.md gives
 #   step.sh COPY page TEST-FILES...    the page built there, in this machine's engine that
 #                                      RECT_WEB_ENGINE names (Chromium by default)
+#   step.sh NAME piuparts VERSION      piuparts on this machine's .deb for the system's
+#                                      architecture, in a clean root of the system
 #   step.sh NAME.test lintian VERSION  the release's lintian --pedantic on the downloads'
 #                                      source package and each .changes, as
 #                                      tests/package/expected_tags expects, and its appstreamcli
@@ -61,7 +63,7 @@ root=$(bash "$roots" path "$name")
 makes_copy=
 case $step:$name in
     root:* | installs:* | source:* | unit:*.unit | rebuild:*) makes_copy=yes ;;
-    autopkgtest:* | lists:*) ;;
+    autopkgtest:* | lists:* | piuparts:*) ;;
     *) [ -f "$root/.made-from" ] || skip "no root at $root (a step before this one makes it)" ;;
 esac
 # Inside the root, in the source tree there, with the tools of tools/common.sh.
@@ -239,6 +241,11 @@ case $step in
         compgen -G "$root/interactive-rectangle_*.deb" >/dev/null || fail "no package in $root"
         ls "$root"/*.deb
         ;;
+    piuparts)
+        deb=$here/$(artefact Deb "$1" "$(bash "$roots" field "$name" architecture)")
+        [ -f "$deb" ] || skip "no package at $deb (./package.sh all builds it)"
+        bash "$roots" piuparts "$name" "$deb"
+        ;;
     lintian)
         dist=$here/$(artefact Dist)
         dsc=$dist/$(basename "$(artefact SourcePackage "$1")")
@@ -265,7 +272,7 @@ case $step in
         [ -z "$others" ] || fail "$release's appstreamcli reports on the AppStream metadata: $others"
         ;;
     *)
-        echo "usage: $0 NAME root | services | deb VERSION | autopkgtest TEST VERSION | source | installs | preset PRESET | unit PRESET | plain | lists | page FILES... | rebuild | lintian VERSION" >&2
+        echo "usage: $0 NAME root | services | deb VERSION | autopkgtest TEST VERSION | source | installs | preset PRESET | unit PRESET | plain | lists | page FILES... | rebuild | piuparts VERSION | lintian VERSION" >&2
         exit 2
         ;;
 esac

@@ -33,7 +33,7 @@ echo "docs/desktops.md: a row for each of $(tr '\n' ' ' <<<"$desktops")"
 declare -A says=(
     [deb]='autopkgtest' [run]='`./run.sh`' [plain]='`cmake -B build`' [test]="every preset's build"
     [rebuild]='`dpkg-buildpackage`' [unit]='the unit and property tests build and pass' [lists]='package lists resolve'
-    [builds]='sbuild builds' [lintian]="Debian 13's lintian"
+    [builds]='sbuild builds' [lintian]="Debian 13's lintian" [piuparts]='piuparts'
 )
 # Debian's numbers for the releases the systems are made from.
 declare -A number=([bookworm]=12 [trixie]=13)

@@ -6,6 +6,9 @@
 #   builders                each system that builds the .deb of its architecture, as
 #                           "ARCHITECTURE NAME"
 #   builder ARCHITECTURE    the system that builds that architecture's .deb
+#   cross_builder ARCHITECTURE
+#                           the system of this machine's architecture and of the release of
+#                           ARCHITECTURE's builder, whose sbuild root cross-builds its .deb
 #   system_of COPY          the system of a copy's name: NAME, NAME.run, NAME.test, NAME.unit
 #                           or NAME.rebuild
 #   has_proof NAME PROOF    whether the system's entry proves PROOF there (deb, run, ...)
@@ -38,6 +41,20 @@ builder() {
     name=$(builders | awk -v architecture="$1" '$1 == architecture { print $2; exit }')
     [ -n "$name" ] || { echo "roots.sh: no system in $table builds the .deb for $1" >&2; return 2; }
     echo "$name"
+}
+
+cross_builder() {
+    local release name
+    release=$(field "$(builder "$1")" release) || return 2
+    for name in $(system_names); do
+        if [ "$(field "$name" release)" = "$release" ] &&
+            [ "$(field "$name" architecture)" = "$machine_architecture" ]; then
+            echo "$name"
+            return 0
+        fi
+    done
+    echo "roots.sh: no $machine_architecture system in $table of $release, to cross-build for $1" >&2
+    return 2
 }
 
 has_proof() {
