@@ -56,21 +56,27 @@ reproducible_zip() {
 # tree of a person's own), unpacked in a folder named as Debian names a source tree, every
 # file and folder of it dated with the newest entry (dpkg-source only clamps the times newer
 # than it, and an entry written after a build is newer than the tree's folders), so that its
-# bytes depend on the files alone.
+# bytes depend on the files alone. Made in a folder of its own and moved into place, so that
+# a build reading the one made before (./package.sh runs beside each other in one tree) reads
+# it whole.
 package_source() {
     ensure_packages dpkg-dev
     release_epoch
-    local version stage
+    local version folder stage
     version=$(package_version)
-    stage=$(dirname "$(artefact SourcePackage "$version")")
-    rm -rf "$stage"
-    mkdir -p "$stage/interactive-rectangle-$version"
+    folder=$(dirname "$(artefact SourcePackage "$version")")
+    mkdir -p "$folder"
+    stage=$(mktemp -d "$folder.XXXXXX")
+    mkdir "$stage/interactive-rectangle-$version"
     tar --exclude=./build --exclude=./.git --exclude=node_modules -c . |
         tar -C "$stage/interactive-rectangle-$version" -x
     find "$stage/interactive-rectangle-$version" -exec touch --no-dereference \
         --date="@$SOURCE_DATE_EPOCH" {} +
-    (cd "$stage" && quietly dpkg-source -b "interactive-rectangle-$version")
-    rm -rf "${stage:?}/interactive-rectangle-$version"
+    (cd "$stage" && quietly dpkg-source -b "interactive-rectangle-$version") ||
+        { rm -rf "$stage"; exit 1; }
+    mv -f "$stage/$(basename "$(artefact SourceTarball "$version")")" \
+        "$stage/$(basename "$(artefact SourcePackage "$version")")" "$folder/"
+    rm -rf "$stage"
     artefact SourcePackage "$version"
 }
 
