@@ -19,9 +19,8 @@
 #                          ARCHITECTURE's .deb by sbuild, from the source package already
 #                          made (./package.sh source)
 #   ./package.sh cross ARCHITECTURE
-#                          ARCHITECTURE's .deb cross-built by sbuild on this machine's
-#                          architecture, from the source package, without emulation
-#                          (build/cross/ARCHITECTURE)
+#                          ARCHITECTURE's .deb cross-built on this machine, from the
+#                          source package, without emulation (build/cross/ARCHITECTURE)
 # Each prints where it put what it built; tools/artefacts.sh names the places. Each function
 # below prints the path of what it built.
 # Every timestamp in a download is the changelog's date (SOURCE_DATE_EPOCH), so the same
@@ -138,27 +137,19 @@ package_deb_in_sbuild() {
     artefact Deb "$version" "$architecture"
 }
 
-# ARCHITECTURE's .deb, from the source package SOURCE, cross-built by sbuild in the kept sbuild
-# root of this machine's architecture and of the release that builds ARCHITECTURE's (apt
-# takes the build's packages of ARCHITECTURE there, beside the cross-compilers): as a board's
-# developer builds its package on a PC, in seconds where emulation takes minutes. Its folder
-# keeps the .debs.
+# ARCHITECTURE's .deb, from the source package SOURCE, cross-built on this machine without
+# emulation (tools/roots/cross.sh): as a board's developer builds its package on a PC, in
+# seconds where emulation takes minutes. Its folder keeps the .debs and the build's log.
 package_deb_cross() {
-    local architecture=$1 dsc=$2 tarball version folder
-    tarball=$(bash tools/roots.sh cross-root "$architecture")
+    local architecture=$1 dsc=$2 version folder
     version=$(package_version)
     folder=$(dirname "$(artefact CrossDeb "$version" "$architecture")")
-    rm -rf "$folder"
     mkdir -p "$folder"
-    nice -n 10 sbuild --chroot-mode=unshare --chroot="$tarball" --build="$machine_architecture" \
-        --host="$architecture" --dist="$(dpkg-parsechangelog -S Distribution)" \
-        --no-run-lintian --no-run-piuparts --no-run-autopkgtest --build-dir="$folder" \
-        "$dsc" >"$folder/sbuild.out" 2>&1 || {
-        cat "$folder/sbuild.out" >&2
-        echo "package.sh: sbuild's cross-build failed for $architecture (its output: $folder/sbuild.out)" >&2
+    rm -f "$folder"/*.deb
+    bash tools/roots.sh cross "$architecture" "$PWD/$dsc" "$folder" || {
+        echo "package.sh: the cross-build failed for $architecture (its log: $folder/build.log)" >&2
         exit 1
     }
-    rm -f "$folder"/*.build "$folder/sbuild.out"
     artefact CrossDeb "$version" "$architecture"
 }
 

@@ -21,10 +21,11 @@
 #   roots.sh sbuild-root ARCHITECTURE
 #                                 prints the path of the sbuild root of the system that builds
 #                                 that architecture's .deb (made first where needed)
-#   roots.sh cross-root ARCHITECTURE
-#                                 prints the path of the sbuild root, of this machine's
-#                                 architecture and that system's release, that cross-builds
-#                                 that architecture's .deb (made first where needed)
+#   roots.sh cross ARCHITECTURE DSC FOLDER
+#                                 cross-builds ARCHITECTURE's .deb from the source package DSC
+#                                 in a copy of the sbuild root of this machine's architecture
+#                                 and the release that builds that architecture's .deb, and
+#                                 leaves the .debs and the build's log in FOLDER
 #   roots.sh testbed NAME [e2e]   prints the path of the system's testbed root for autopkgtest
 #                                 (with the end-to-end test's packages), made first where needed
 #   roots.sh autopkgtest-path     prints a PATH for autopkgtest: its unshare back end maps the
@@ -58,6 +59,8 @@ table=$here/harness/systems.ini
 . "$here/tools/roots/copies.sh"
 # shellcheck source=tools/roots/piuparts.sh
 . "$here/tools/roots/piuparts.sh"
+# shellcheck source=tools/roots/cross.sh
+. "$here/tools/roots/cross.sh"
 # The table, read once: every command in a root reads it several times.
 system_entries=$(table_entries "$table")
 roots=${RECT_ROOTS:-${XDG_CACHE_HOME:-$HOME/.cache}/interactive-rectangle/roots}
@@ -86,7 +89,7 @@ case "${1:-}" in
     builders) builders | cut -d' ' -f1 ;;
     source) put_source "${2:?the system}" ;;
     sbuild-root) sbuild_tarball "$(builder "${2:?the architecture}")" ;;
-    cross-root) sbuild_tarball "$(cross_builder "${2:?the architecture}")" ;;
+    cross) cross_build "${2:?the architecture}" "${3:?the source package}" "${4:?the folder}" ;;
     testbed) testbed_tarball "$(system_of "${2:?the system}")" "${3:-}" ;;
     autopkgtest-path) echo "$here/tools/roots/bin:$PATH" ;;
     clean) remove "$here/build/roots" ;;
@@ -102,7 +105,7 @@ case "${1:-}" in
         run_in "$(system_of "$name")" "$root" "$@"
         ;;
     *)
-        echo "usage: $0 missing [COPY] | make NAME | make-all | fresh COPY | path COPY | field NAME KEY | test-packages NAME | builder ARCHITECTURE | builders | sbuild-root ARCHITECTURE | testbed NAME [e2e] | autopkgtest-path | source COPY | run COPY COMMAND... | run-at ROOT NAME COMMAND... | clean" >&2
+        echo "usage: $0 missing [COPY] | make NAME | make-all | fresh COPY | path COPY | field NAME KEY | test-packages NAME | builder ARCHITECTURE | builders | sbuild-root ARCHITECTURE | cross ARCHITECTURE DSC FOLDER | testbed NAME [e2e] | autopkgtest-path | source COPY | run COPY COMMAND... | run-at ROOT NAME COMMAND... | clean" >&2
         exit 2
         ;;
 esac

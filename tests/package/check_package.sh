@@ -73,9 +73,9 @@ sums_in() {
 # root rights or a file system of its own (not the file order, which needs FUSE, nor the user,
 # which needs sudo): the environment, the build's path, the kernel's name, ASLR, the number of
 # CPUs, the time, the umask, the locale, the PATH, the home folder and the host's names.
-# Each other architecture's cross-built by sbuild on this machine from the same source
-# package, without emulation, and compared with the download (same_as_cross); where
-# harness/architectures.ini says it cannot be cross-built here, built again by sbuild under
+# Each other architecture's cross-built on this machine from the same source package, without
+# emulation (tools/roots/cross.sh), and compared with the download (same_as_cross); where
+# harness/architectures.ini says a cross-build differs in more, built again by sbuild under
 # emulation and compared byte for byte.
 reprotest --variations=+all,-fileordering,-user_group --store-dir="$scratch/reprotest" \
     "$dsc" -- null >"$scratch/reprotest.log" 2>&1 ||
@@ -116,7 +116,7 @@ same_as_cross() {
 again=()
 for architecture in "${architectures[@]}"; do
     [ "$architecture" != "$here" ] || continue
-    why=$(table_field "$source/harness/architectures.ini" "$architecture" not-cross-built)
+    why=$(table_field "$source/harness/architectures.ini" "$architecture" cross-differs)
     if [ -z "$why" ]; then
         (cd "$copy" && ./package.sh cross "$architecture" >/dev/null) &
     else
@@ -127,9 +127,9 @@ done
 for build in "${again[@]}"; do
     architecture=${build%%:*}
     native=$dist/interactive-rectangle_${project_version}_$architecture.deb
-    why=$(table_field "$source/harness/architectures.ini" "$architecture" not-cross-built)
+    why=$(table_field "$source/harness/architectures.ini" "$architecture" cross-differs)
     if [ -z "$why" ]; then
-        wait "${build#*:}" || fail "sbuild did not cross-build $architecture's package"
+        wait "${build#*:}" || fail "$architecture's package was not cross-built"
         same_as_cross "$native" "$copy/$(artefact CrossDeb "$project_version" "$architecture")"
         echo "$architecture: the cross-build is the download"
         continue
@@ -140,7 +140,7 @@ for build in "${again[@]}"; do
         cmp "$dist/$package" "$copy/$(dirname "$(artefact Deb "$project_version" "$architecture")")/$package" ||
             fail "two builds of $package by sbuild differ"
     done
-    echo "$architecture: two builds by sbuild are the same (not cross-built: $why)"
+    echo "$architecture: two builds by sbuild are the same (not compared with a cross-build: $why)"
 done
 
 # The package of ARCHITECTURE as a distribution checks it, unpacked into $scratch/ARCHITECTURE.
