@@ -33,6 +33,28 @@ case "${1:-}" in
 esac
 started=$(date +%s)
 
+# A disk that fills midway fails whichever test writes next, far from the cause: the room a run
+# takes at most in the clone (the README's table: its builds, and the systems' copies of their
+# roots), and the roots themselves where none is kept yet, is asked for first.
+free_gib() { echo $(($(df --output=avail -BM "$1" | tail -n 1 | tr -dc 0-9) / 1024)); }
+mount_of() { df --output=target "$1" | tail -n 1; }
+need=2
+if [ -n "$all" ]; then
+    need=24
+    roots_folder=${RECT_ROOTS:-${XDG_CACHE_HOME:-$HOME/.cache}/interactive-rectangle/roots}
+    mkdir -p "$roots_folder"
+    if ! compgen -G "$roots_folder/*.tar" >/dev/null; then
+        if [ "$(mount_of .)" = "$(mount_of "$roots_folder")" ]; then
+            need=$((need + 18))
+        elif [ "$(free_gib "$roots_folder")" -lt 18 ]; then
+            echo "./test.sh all: needs about 18 GiB free in $roots_folder for the roots, which has $(free_gib "$roots_folder") GiB" >&2
+            exit 1
+        fi
+    fi
+fi
+[ "$(free_gib .)" -ge "$need" ] ||
+    { echo "./test.sh${all:+ all}: needs about $need GiB free in $PWD, which has $(free_gib .) GiB" >&2; exit 1; }
+
 # However the run ends, it leaves nothing behind (tools/run_folder.sh).
 # shellcheck source=tools/run_folder.sh
 . tools/run_folder.sh
