@@ -36,7 +36,8 @@ for each in "${cases[@]}"; do
         failed=1
     fi
 done
-for table in harness/systems.ini harness/live_program/desktops.ini; do
+for table in harness/systems.ini harness/architectures.ini harness/live_program/desktops.ini \
+    harness/live_page/engines.ini; do
     table_entries "$here/$table" >/dev/null || { echo "FAIL: $table is refused"; failed=1; }
 done
 [ "$failed" = 0 ] && echo "${#cases[@]} malformed tables refused, the project's own read"
