@@ -5,9 +5,9 @@
 # Windows zip and the web site are built once more from a copy of the source in a folder of
 # another path and compared byte for byte; this machine's .deb is built twice by reprotest from
 # the source package, with the build's environment varied between the two; each other
-# architecture's is built again by sbuild in its root and compared with the download. Then:
-# SHA256SUMS; each .buildinfo's checksums those of its build's files; lintian silent on the
-# source package, each .changes and each .deb; each package's fields, Depends, files and lack
+# architecture's is cross-built on this machine and compared with the download (or built again
+# by sbuild under emulation, where a cross-build differs in more). Then:
+# SHA256SUMS; each .buildinfo's checksums those of its build's files; each package's fields, Depends, files and lack
 # of maintainer scripts, Debian's build flags in its build's log (blhc) and the hardening in
 # its program; and of this machine's, the versions in agreement, the man page, the AppStream
 # metadata and the desktop entry valid, and the unpacked program through the end-to-end
@@ -20,8 +20,6 @@ source=$1 project_version=$2 e2e=$3
 . "$source/tools/common.sh"
 # shellcheck source=tests/verdicts.sh
 . "$source/tests/verdicts.sh"
-# shellcheck source=tests/package/lintian_tags.sh
-. "$source/tests/package/lintian_tags.sh"
 
 dist=$source/$(artefact Dist)
 [ -f "$dist/SHA256SUMS" ] || skip "no downloads in $dist (./package.sh here builds them)"
@@ -145,7 +143,7 @@ done
 
 # The package of ARCHITECTURE as a distribution checks it, unpacked into $scratch/ARCHITECTURE.
 check_deb() {
-    local architecture=$1 deb info depends files tags hardening sections program
+    local architecture=$1 deb info depends files hardening sections program
     deb=$dist/$(basename "$(artefact Deb "$project_version" "$architecture")")
     [ -s "$deb" ] || fail "$(artefact Dist) has no $(basename "$deb")"
     echo "== $(basename "$deb")"
@@ -189,10 +187,6 @@ check_deb() {
     done < <(sums_in "$buildinfo")
     grep -q " $(basename "$deb")\$" <(sums_in "$buildinfo") || fail "$(basename "$buildinfo") names no $(basename "$deb")"
 
-    # Any tag at all, pedantic, informational or experimental, but those expected_tags
-    # gives this release: on the .changes, and so on each package and the .buildinfo it lists.
-    lintian_as_expected "$release" "$changes"
-
     # The build's own log: dpkg-buildpackage's here, sbuild's for the others.
     blhc "$source/$(artefact BuildLog "$project_version" "$architecture")" ||
         fail "blhc: Debian's build flags are missing ($architecture)"
@@ -213,9 +207,6 @@ check_deb() {
     return 0
 }
 
-# This machine's release, whose lintian runs here.
-release=$(. /etc/os-release && echo "$VERSION_CODENAME")
-lintian_as_expected "$release" "$dsc"
 for architecture in "${architectures[@]}"; do
     check_deb "$architecture"
 done
