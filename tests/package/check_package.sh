@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # Proves the downloads that ./package.sh built in this source tree's dist folder (./package.sh
 # here: the source package and this machine's .deb; ./package.sh all: every architecture's .deb
-# as well) reproducible and checks them as a distribution does. The source package, the
-# Windows zip and the web site are built once more from a copy of the source in a folder of
-# another path and compared byte for byte; this machine's .deb is built twice by reprotest from
-# the source package, with the build's environment varied between the two; each other
-# architecture's is cross-built on this machine and compared with the download (or built again
-# by sbuild under emulation, where a cross-build differs in more). Then:
-# SHA256SUMS; each .buildinfo's checksums those of its build's files; each package's fields, Depends, files and lack
-# of maintainer scripts, Debian's build flags in its build's log (blhc) and the hardening in
-# its program; and of this machine's, the versions in agreement, the man page, the AppStream
-# metadata and the desktop entry valid, and the unpacked program through the end-to-end
-# first-frame check (the other architectures' programs are proven by autopkgtest in their
-# systems' testbeds). Reports skipped (77) where the dist folder has not been built.
+# as well) reproducible and checks them as a distribution does. The source package, the Windows
+# zip and the web site are built once more from a copy of the source in a folder of another path
+# and compared byte for byte; this machine's .deb is built twice by reprotest from the source
+# package, with the build's environment varied between the two; each other architecture's is
+# cross-built on this machine and compared with the download (or built again by sbuild under
+# emulation, where a cross-build differs in more). Then: SHA256SUMS; each .buildinfo's checksums
+# those of its build's files; each package's fields, Depends, files and lack of maintainer
+# scripts, Debian's build flags in its build's log (blhc) and the hardening in its program
+# (lintian is package.Lintian's, check_lintian.sh); and of this machine's, the versions in
+# agreement, the man page, the AppStream metadata and the desktop entry valid, and the unpacked
+# program through the end-to-end first-frame check (the other architectures' programs are proven
+# by autopkgtest in their systems' testbeds). Reports skipped (77) where the dist folder has not
+# been built.
 # Usage: check_package.sh SOURCE-DIR PROJECT-VERSION E2E-TESTS
 set -euo pipefail
 source=$1 project_version=$2 e2e=$3
