@@ -13,8 +13,8 @@
 #                           or NAME.rebuild
 #   has_proof NAME PROOF    whether the system's entry proves PROOF there (deb, run, ...)
 #   uses_copies NAME        whether any proof of the system runs in copies of its roots (all
-#                           but the package's, which sbuild and autopkgtest run in roots of
-#                           their own, and the package lists)
+#                           but the package's, which sbuild, autopkgtest and piuparts run in
+#                           roots of their own, and the package lists)
 #   e2e_from_here NAME      whether the package's end-to-end suite runs from this machine, on
 #                           the package installed in a copy of the system's root, rather than
 #                           by autopkgtest: under emulation, where the architecture is another
@@ -62,7 +62,7 @@ has_proof() {
 }
 
 uses_copies() {
-    field "$1" proves | tr ' ' '\n' | grep -qvx -e deb -e lists || e2e_from_here "$1"
+    field "$1" proves | tr ' ' '\n' | grep -qvx -e deb -e piuparts -e lists || e2e_from_here "$1"
 }
 
 e2e_from_here() {
