@@ -324,6 +324,7 @@ export class LivePage {
   // the platform makes them.
   async touchStart(x, y, accept) {
     const at = this.point(x, y, accept);
+    this.framesBeforeTouch = await this.page.evaluate(() => window.__rectFrames);
     await this.touch('touchstart', at);
     [this.pointerX, this.pointerY] = [at.x, at.y];
     this.follow(`a touch at (${at.x},${at.y})`,
@@ -365,14 +366,16 @@ export class LivePage {
   }
 
   // The finger rests past the long press: a click of the button that tilts where it is, which
-  // the page's timer gives, redrawn once it has.
+  // the page's timer gives, redrawn once it has. The frames are counted from before the touch:
+  // the touch's own is one, the click's the next, which a loaded page may have drawn before
+  // the touch's frame is seen to be shown.
   async rest() {
     if (!await framesShown(this.page, Date.now() + stretched(DefaultTimeout))) {
       throw new Error('the page drew no frame for the touch');
     }
-    const frames = await this.page.evaluate(() => window.__rectFrames);
     await sleep(LongPressMs);
-    await this.waitFor((before) => window.__rectFrames > before, DefaultTimeout, frames);
+    await this.waitFor((before) => window.__rectFrames > before + 1, DefaultTimeout,
+      this.framesBeforeTouch);
     this.follow(`a long press at (${this.pointerX},${this.pointerY})`, () => {
       this.model.button(GlutButtons[Buttons.tilt], true, this.pointerX, this.pointerY);
       this.model.button(GlutButtons[Buttons.tilt], false, this.pointerX, this.pointerY);
