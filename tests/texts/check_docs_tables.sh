@@ -43,8 +43,8 @@ for system in $(entries_names "$systems"); do
     architecture=$(entries_field "$systems" "$system" architecture)
     [ -n "${number[$release]:-}" ] ||
         fail "tests/texts/check_docs_tables.sh knows no number for Debian's $release, the release of $system"
-    row=$(grep -E "^\| Debian ${number[$release]}[ ,].*${architecture}[ ,]" "$source/docs/systems.md" |
-        head -n 1 || true)
+    row=$(grep -m 1 -E "^\| Debian ${number[$release]}[ ,].*${architecture}[ ,]" "$source/docs/systems.md" ||
+        true)
     [ -n "$row" ] || fail "docs/systems.md has no row for $system (Debian ${number[$release]}, $architecture)"
     proven=" $(entries_field "$systems" "$system" proves) "
     [ -z "$(entries_field "$systems" "$system" builds)" ] || proven+="builds "
