@@ -10,6 +10,8 @@ set -euo pipefail
 source=$1 build=$2 model_scene=$3
 # shellcheck source=tests/verdicts.sh
 . "$source/tests/verdicts.sh"
+# shellcheck source=tests/texts/says.sh
+. "$source/tests/texts/says.sh"
 # shellcheck source=tools/scratch.sh
 . "$source/tools/scratch.sh"
 command -v node >/dev/null || skip "Node.js is not installed (./test.sh installs it)"
@@ -30,32 +32,25 @@ for each in "DragButton $drag_number drags" "TiltButton $tilt_number tilts"; do
 done
 echo "web/shims/glut_touch.js: the finger is button $drag_number, the long press button $tilt_number"
 
-# The text FILE says WANTED, its lines joined and its spaces run together as a reader reads
-# them.
-says() {
-    local file=$1 text=$2
-    [ -f "$file" ] || fail "no $file (CMake makes it)"
-    grep -qiF -- "$text" <<<"$(tr -s '\n ' '  ' <"$file")" ||
-        fail "${file#"$source/"} does not say: $text (the models' buttons drag with the $drag and tilt with the $tilt)"
-    echo "${file#"$source/"}: $text"
-}
-says "$source/README.md" "**$drag mouse button**: press inside the shape and move the mouse to drag it"
-says "$source/README.md" "**$tilt mouse button**: click inside the shape to turn it into the diamond"
+# The models' buttons, in any case: a sentence may begin with one.
+why="the models' buttons drag with the $drag and tilt with the $tilt"
+says "$source/README.md" "**$drag mouse button**: press inside the shape and move the mouse to drag it" "$why" -i
+says "$source/README.md" "**$tilt mouse button**: click inside the shape to turn it into the diamond" "$why" -i
 man=$build/packaging/interactive-rectangle.1
-says "$man" ".B $drag button Pressed inside the shape, drags it"
-says "$man" ".B $tilt button Clicked inside the shape, turns it into the diamond"
-says "$man" "carries it along until the $drag button is released"
-says "$(echo "$build"/packaging/*.metainfo.xml)" "The $drag mouse button, pressed inside the shape, drags it."
-says "$(echo "$build"/packaging/*.metainfo.xml)" "The $tilt mouse button turns it into the diamond"
+says "$man" ".B $drag button Pressed inside the shape, drags it" "$why" -i
+says "$man" ".B $tilt button Clicked inside the shape, turns it into the diamond" "$why" -i
+says "$man" "carries it along until the $drag button is released" "$why" -i
+says "$(echo "$build"/packaging/*.metainfo.xml)" "The $drag mouse button, pressed inside the shape, drags it." "$why" -i
+says "$(echo "$build"/packaging/*.metainfo.xml)" "The $tilt mouse button turns it into the diamond" "$why" -i
 [ -f "$build/packaging/debian.substvars" ] || fail "no $build/packaging/debian.substvars (CMake makes it)"
 new_scratch
 # shellcheck disable=SC2016 # the substitution variable's name, as the file has it
 sed 's/^rect:Description=//; s/\${Newline}/\n/g' "$build/packaging/debian.substvars" >"$scratch/description"
-says "$scratch/description" "the $drag mouse button drags it, and the $tilt mouse button turns it into the diamond"
-says "$build/README.txt" "Press the $drag mouse button inside the square and move the mouse to drag it. Click the $tilt button inside it to turn it into a diamond"
-says "$source/web/index.html" "drag the square with the $drag button; a $tilt click on it turns it into a diamond"
-says "$source/docs/web.md" "drag the square with the $drag button; a $tilt click on it turns it into the diamond"
-says "$source/docs/web.md" "is the $tilt button and turns it into the diamond"
-says "$source/src/input/mouse.h" "the $drag button drags the shape, the $tilt button tilts it"
-says "$source/src/app/main.cpp" "// $drag drag moves the shape when pressed inside it"
-says "$source/src/app/main.cpp" "// $tilt click turns the shape into its inscribed diamond"
+says "$scratch/description" "the $drag mouse button drags it, and the $tilt mouse button turns it into the diamond" "$why" -i
+says "$build/README.txt" "Press the $drag mouse button inside the square and move the mouse to drag it. Click the $tilt button inside it to turn it into a diamond" "$why" -i
+says "$source/web/index.html" "drag the square with the $drag button; a $tilt click on it turns it into a diamond" "$why" -i
+says "$source/docs/web.md" "drag the square with the $drag button; a $tilt click on it turns it into the diamond" "$why" -i
+says "$source/docs/web.md" "is the $tilt button and turns it into the diamond" "$why" -i
+says "$source/src/input/mouse.h" "the $drag button drags the shape, the $tilt button tilts it" "$why" -i
+says "$source/src/app/main.cpp" "// $drag drag moves the shape when pressed inside it" "$why" -i
+says "$source/src/app/main.cpp" "// $tilt click turns the shape into its inscribed diamond" "$why" -i

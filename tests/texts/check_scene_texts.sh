@@ -8,6 +8,8 @@ set -euo pipefail
 source=$1 build=$2 model_scene=$3
 # shellcheck source=tests/verdicts.sh
 . "$source/tests/verdicts.sh"
+# shellcheck source=tests/texts/says.sh
+. "$source/tests/texts/says.sh"
 command -v node >/dev/null || skip "Node.js is not installed (./test.sh installs it)"
 
 desktop=$("$model_scene")
@@ -24,30 +26,19 @@ wanted="$title|$width|$height|$left|$top|$side|$inset"
 [ "$page" = "$wanted" ] ||
     fail "the models disagree on the scene (title|width|height|left|top|side|inset): the desktop's (harness/scene_model/scene_model.h) $wanted, the page's (harness/live_page/scene_model.mjs) $page"
 
-# The text FILE says WANTED, its lines joined as a reader reads them; WHAT is the model's
-# fact it states.
-says() {
-    local file=$1 text=$2 what=$3
-    [ -f "$file" ] || fail "no $file (CMake makes it)"
-    # Not a pipe into grep -q, which ends at the first match and, with pipefail, would fail the
-    # pipe if tr had more to write.
-    grep -qF -- "$text" <<<"$(tr -s '\n' ' ' <"$file")" ||
-        fail "${file#"$source/"} does not say: $text (the model's $what)"
-    echo "${file#"$source/"}: $text"
-}
 man=$build/packaging/interactive-rectangle.1
-says "$source/README.md" "One window, $width by $height pixels, titled \"$title\"" "window"
-says "$source/README.md" "a red $side by $side square" "square"
-says "$source/README.md" "the $width by $height extent" "window's size"
-says "$man" "opens one window, $width by $height pixels, titled \\(lq$title\\(rq," "window"
-says "$man" "a red $side by $side square" "square"
-says "$man" "the $width by $height extent" "window's size"
-says "$man" "opens at $width by $height pixels at ($x, $y)" "window's size and corner"
-says "$man" "for_window [title=\"^$title\$\"]" "window's title"
-says "$source/docs/desktops.md" "for_window [title=\"^$title\$\"]" "window's title"
-says "$source/docs/desktops.md" "the window at ($x, $y), $width by $height, titled" "window"
-says "$source/docs/desktops.md" "the frame's outer corner at ($x, $y)" "window's corner"
-says "$source/docs/windows.md" "the window is $width by $height logical pixels" "window's size"
-says "$source/docs/web.md" "the canvas keeps its $width by $height scene" "window's size"
+says "$source/README.md" "One window, $width by $height pixels, titled \"$title\"" "the model's window"
+says "$source/README.md" "a red $side by $side square" "the model's square"
+says "$source/README.md" "the $width by $height extent" "the model's window's size"
+says "$man" "opens one window, $width by $height pixels, titled \\(lq$title\\(rq," "the model's window"
+says "$man" "a red $side by $side square" "the model's square"
+says "$man" "the $width by $height extent" "the model's window's size"
+says "$man" "opens at $width by $height pixels at ($x, $y)" "the model's window's size and corner"
+says "$man" "for_window [title=\"^$title\$\"]" "the model's window's title"
+says "$source/docs/desktops.md" "for_window [title=\"^$title\$\"]" "the model's window's title"
+says "$source/docs/desktops.md" "the window at ($x, $y), $width by $height, titled" "the model's window"
+says "$source/docs/desktops.md" "the frame's outer corner at ($x, $y)" "the model's window's corner"
+says "$source/docs/windows.md" "the window is $width by $height logical pixels" "the model's window's size"
+says "$source/docs/web.md" "the canvas keeps its $width by $height scene" "the model's window's size"
 says "$source/packaging/windows/interactive-rectangle.manifest" \
-    "the window is a fixed $width by $height of logical" "window's size"
+    "the window is a fixed $width by $height of logical" "the model's window's size"
